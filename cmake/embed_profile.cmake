@@ -1,0 +1,11 @@
+# Writes the default profile as a C++ string constant.
+file(READ ${IN} text)
+string(LENGTH "${text}" len)
+set(chunks "")
+set(pos 0)
+while(pos LESS len)
+  string(SUBSTRING "${text}" ${pos} 2000 piece)
+  string(APPEND chunks "R\"kael_profile(${piece})kael_profile\"\n")
+  math(EXPR pos "${pos} + 2000")
+endwhile()
+file(WRITE ${OUT} "// Generated from profiles/default.json.\nnamespace os::sim {\nextern const char* const kDefaultProfile;\nconst char* const kDefaultProfile =\n${chunks};\n}\n")

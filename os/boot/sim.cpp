@@ -1,0 +1,11 @@
+#include "os/boot.h"
+#include "os/host.h"
+
+namespace os {
+
+bool bootstrap() {
+    setApi(hostApi());
+    return true;
+}
+
+}  // namespace os

@@ -1,0 +1,7 @@
+#include "os/host.h"
+
+namespace os {
+
+Api hostApi() { return unsupportedApi(); }
+
+}  // namespace os

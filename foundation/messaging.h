@@ -22,6 +22,21 @@ StatusCode messaging_printMessage(ErrorRecord* record, uint32_t type, uint32_t i
     return messaging_printMessageList(record, type, id, pack.view());
 }
 
+// Shows error->status as an error (arguments fill its text), then a debug trace of the
+// record. 74 before init, 781 without a record.
+StatusCode messaging_printErrorList(ErrorRecord* record, const ErrorRecord* error,
+                                    const FmtArgs& args);
+template <typename... A>
+StatusCode messaging_printError(ErrorRecord* record, const ErrorRecord* error, const A&... args) {
+    FmtPack<A...> pack(args...);
+    return messaging_printErrorList(record, error, pack.view());
+}
+// Serves message type `type` with the lookup of row `entry` (entries outside 0 to 6 are
+// ignored at print time). 74 before init.
+StatusCode messaging_changePrintType(ErrorRecord* record, int32_t entry, int32_t type);
+// Switches every message type off.
+void messaging_disableAll();
+
 template <typename... A>
 StatusCode messaging_printDebug(ErrorRecord* record, const char* format, const A&... args) {
     FmtPack<A...> pack(args...);

@@ -53,6 +53,8 @@ Api unsupportedApi() {
     t.GetLastError = []() -> DWORD { return g_lastError; };
     t.SetLastError = [](DWORD a0) -> void { g_lastError = a0; };
     t.FormatSystemMessage = [](DWORD, char*, DWORD) -> DWORD { g_lastError = ERROR_NOT_SUPPORTED; return 0; };
+    t.GetFileAttributesW = [](const WCHAR*) -> DWORD { g_lastError = ERROR_NOT_SUPPORTED; return INVALID_FILE_ATTRIBUTES; };
+    t.DupEnvW = [](WCHAR** v, size_t* n, const WCHAR*) -> int { if (v) *v = nullptr; if (n) *n = 0; g_lastError = ERROR_NOT_SUPPORTED; return 22; };
     t.RegOpenKeyExA = [](HKEY, const char*, DWORD, REGSAM, HKEY*) -> LONG { g_lastError = ERROR_NOT_SUPPORTED; return static_cast<LONG>(ERROR_NOT_SUPPORTED); };
     t.RegQueryValueExA = [](HKEY, const char*, DWORD*, DWORD*, BYTE*, DWORD*) -> LONG { g_lastError = ERROR_NOT_SUPPORTED; return static_cast<LONG>(ERROR_NOT_SUPPORTED); };
     t.RegCloseKey = [](HKEY) -> LONG { g_lastError = ERROR_NOT_SUPPORTED; return static_cast<LONG>(ERROR_NOT_SUPPORTED); };

@@ -340,6 +340,10 @@ struct Api {
     void (*SetLastError)(DWORD error);
     // FormatMessage for a system error code in the default language; 0 when there is no text.
     DWORD (*FormatSystemMessage)(DWORD code, char* out, DWORD size);
+    DWORD (*GetFileAttributesW)(const WCHAR* path);
+    // _wdupenv_s: value allocated with malloc (caller frees), size in characters with the NUL;
+    // an unset variable gives 0 with value null and size 0.
+    int (*DupEnvW)(WCHAR** value, size_t* size, const WCHAR* name);
 
     // --- Registry (read only) ---
     LONG (*RegOpenKeyExA)(HKEY key, const char* subKey, DWORD options, REGSAM sam, HKEY* result);

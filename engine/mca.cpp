@@ -1,0 +1,144 @@
+// MCA client commands: storage status, binding signature check and the ARB SVN list.
+#include "engine/mca.h"
+
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "foundation/catalogue.h"
+#include "foundation/memutils.h"
+#include "foundation/messaging.h"
+
+namespace {
+
+constexpr StatusCode kSuccess = 0;
+constexpr StatusCode kInternalError = 3;
+constexpr StatusCode kShortReply = 240;
+
+constexpr StringId kStrInvalidStorageDevice = 581;  // "Invalid Storage Device"
+
+constexpr uint32_t kHeaderSize = 4;
+constexpr uint32_t kArbSvnListHeaderSize = 8;  // header and the u32 entry count
+constexpr uint32_t kArbSvnEntrySize = 4;
+
+constexpr const char* kStorageTypeNames[] = {"EMMC", "UFS", "SPI", "No Device"};
+
+constexpr MessageHeader kStorageStatusRequest = messageHeader_make(MCA_GROUP,
+                                                                   MCA_CMD_STORAGE_STATUS);
+constexpr MessageHeader kBindingSignatureRequest =
+    messageHeader_make(MCA_GROUP, MCA_CMD_BINDING_SIGNATURE);
+constexpr MessageHeader kArbSvnListRequest = messageHeader_make(MCA_GROUP, MCA_CMD_ARBSVN_LIST);
+
+uint32_t readU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The storage status exchange into an 8-byte reply.
+StatusCode exchangeStorageStatus(uint8_t* reply) {
+    const MessageHeader request = kStorageStatusRequest;
+    uint64_t length = MCA_STORAGE_STATUS_REPLY_SIZE;
+    StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
+                                  kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+    if (s != kSuccess) return s;
+    return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+}
+
+}  // namespace
+
+StatusCode mca_getStorageStatus(uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE]) {
+    if (reply == nullptr) return kInternalError;
+    return exchangeStorageStatus(reply);
+}
+
+StatusCode mca_getStorageDeviceType(uint32_t* type) {
+    if (type == nullptr) return kInternalError;
+    uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE] = {};
+    StatusCode s = exchangeStorageStatus(reply);
+    if (s != kSuccess) {
+        *type = STORAGE_TYPE_INVALID;
+        return s;
+    }
+    *type = storage_deviceType(readU32(reply + kHeaderSize));
+    return kSuccess;
+}
+
+const char* storage_getTypeName(uint32_t type) {
+    if (type < sizeof kStorageTypeNames / sizeof kStorageTypeNames[0])
+        return kStorageTypeNames[type];
+    return getString(kStrInvalidStorageDevice);
+}
+
+StatusCode mca_getBindingSignatureStatus() {
+    const MessageHeader request = kBindingSignatureRequest;
+    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
+                         messageHeader_group(request), messageHeader_isResponse(request));
+    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
+                         messageHeader_command(request), messageHeader_result(request));
+
+    uint8_t reply[kHeaderSize] = {};
+    uint64_t length = sizeof reply;
+    StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
+                                  kHeaderSize, QUORL_TIMEOUT_MS);
+    if (s != kSuccess) return s;
+    if (length < kHeaderSize) return kShortReply;
+    return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+}
+
+StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_t* count,
+                                uint8_t usage) {
+    if (entries == nullptr || count == nullptr) return kInternalError;
+
+    QuorlConnection connection = {};
+    void* buffer = nullptr;
+    uint64_t size = 0;
+    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
+    if (s == kSuccess) s = quorl_allocMessageBuffer(&connection, &buffer, &size);
+
+    uint64_t received = size;
+    if (s == kSuccess) {
+        const MessageHeader request = kArbSvnListRequest;
+        s = quorl_sendReceive(&connection, &request, sizeof request, buffer, &received,
+                              QUORL_LONG_TIMEOUT_MS);
+    }
+    const uint8_t* reply = static_cast<const uint8_t*>(buffer);
+    if (s == kSuccess) {
+        // The buffer is zero-filled: a result code the reply does not reach reads as 0.
+        const uint8_t code = (size > MESSAGE_HEADER_RESULT_OFFSET)
+                                 ? reply[MESSAGE_HEADER_RESULT_OFFSET]
+                                 : 0;
+        s = quorl_mapResultToStatus(code, QUORL_CLIENT_MCA);
+    }
+    if (s == kSuccess) {
+        // The engine's count is checked in 64 bits, so no count can wrap the length test.
+        const uint64_t n = (received >= kArbSvnListHeaderSize) ? readU32(reply + kHeaderSize) : 0;
+        const uint64_t needed = kArbSvnListHeaderSize + kArbSvnEntrySize * n;
+        if (received < kArbSvnListHeaderSize || received < needed) {
+            s = kShortReply;
+        } else {
+            const uint64_t kept = (n < capacity) ? n : capacity;
+            *count = kept;
+            uint64_t copied = 0;
+            for (uint64_t i = 0; i < kept; ++i) {
+                const ArbSvnEntry entry =
+                    readU32(reply + kArbSvnListHeaderSize + kArbSvnEntrySize * i);
+                if (usage == ARBSVN_ALL_USAGES || arbsvn_usage(entry) == usage) {
+                    entries[i] = entry;
+                    ++copied;
+                }
+            }
+            s = (copied > 0) ? kSuccess : kInternalError;
+        }
+    }
+
+    memutils_free(buffer);
+    quorl_disconnect(&connection);
+    return s;
+}
+
+uint32_t arbsvn_findUsage(const ArbSvnEntry* entries, uint64_t count, uint8_t usage) {
+    if (entries == nullptr) return kInternalError;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (arbsvn_usage(entries[i]) == usage) return static_cast<uint32_t>(i);
+    }
+    return static_cast<uint32_t>(count);
+}

@@ -1,15 +1,121 @@
-// Simulated MCA client: stub until its commands are modelled.
+// Simulated MCA client: storage status, binding signature check, ARB SVN list and commit.
+//
+// Profile section "mca" (every member optional):
+//   "storageStatus": u32 storage status word (bits 0-1 device type, 2 replay protection,
+//                    3 bound, 4 rebind supported, 5-9 bind counter, 10-13 maximum rebinds); 0
+//   "bindingSignatureResult": result code of the binding signature check (0-255); 0
+//   "arbSvn": list of {"usage", "flags", "executing", "minimum"} (each 0-255, default 0)
+//   "arbSvnCount": the entry count the list reply announces (u32); the list's length
+//   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
+// Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
+#include <string>
+
 #include "os/sim/clients.h"
 
 namespace os::sim {
 namespace {
 
-bool validate(const Json*, ProfileError*) { return true; }
+constexpr uint32_t kCmdStorageStatus = 0x08;
+constexpr uint32_t kCmdArbSvnCommit = 0x1B;
+constexpr uint32_t kCmdArbSvnList = 0x1C;
+constexpr uint32_t kCmdBindingSignature = 0x22;
+constexpr uint32_t kUnsupportedResult = 0x02;
+
+bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* error) {
+    if (!profile_checkObject(entry, pointer, {"usage", "flags", "executing", "minimum"}, error))
+        return false;
+    uint32_t v = 0;
+    for (const char* key : {"usage", "flags", "executing", "minimum"}) {
+        if (!profile_readU32(entry, key, pointer, 0, 255, &v, error)) return false;
+    }
+    return true;
+}
+
+bool validate(const Json* section, ProfileError* error) {
+    if (section == nullptr) return true;
+    const std::string pointer = "/mca";
+    if (!profile_checkObject(*section, pointer,
+                             {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
+                              "arbSvnCommitResult"},
+                             error))
+        return false;
+    uint32_t v = 0;
+    if (!profile_readU32(*section, "storageStatus", pointer, 0, 0xFFFFFFFFu, &v, error))
+        return false;
+    if (!profile_readU32(*section, "bindingSignatureResult", pointer, 0, 255, &v, error))
+        return false;
+    if (!profile_readU32(*section, "arbSvnCount", pointer, 0, 0xFFFFFFFFu, &v, error))
+        return false;
+    if (!profile_readU32(*section, "arbSvnCommitResult", pointer, 0, 255, &v, error))
+        return false;
+    auto list = section->find("arbSvn");
+    if (list != section->end()) {
+        const std::string listPointer = profile_child(pointer, "arbSvn");
+        if (!list->is_array()) return profile_fail(error, listPointer, "must be an array");
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (!validateEntry((*list)[i], profile_child(listPointer, i), error)) return false;
+        }
+    }
+    return true;
+}
 
 void reset() {}
 
-// No useful answer yet: an empty reply.
-void handle(const Json*, const uint8_t*, size_t, std::vector<uint8_t>*) {}
+// A member of a validated section, or the default.
+uint32_t member(const Json* section, const char* key, uint32_t fallback) {
+    if (section == nullptr) return fallback;
+    uint32_t v = fallback;
+    profile_readU32(*section, key, "/mca", 0, 0xFFFFFFFFu, &v, nullptr);
+    return v;
+}
+
+void putHeader(std::vector<uint8_t>* reply, uint32_t requestHeader, uint32_t result) {
+    client_putU32(reply, (requestHeader & 0x7FFFu) | 0x8000u | (result & 0xFFu) << 24);
+}
+
+void putArbSvnList(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
+    putHeader(reply, header, 0);
+    const Json* list = nullptr;
+    if (section != nullptr) {
+        auto it = section->find("arbSvn");
+        if (it != section->end()) list = &*it;
+    }
+    const uint32_t entries = list ? static_cast<uint32_t>(list->size()) : 0;
+    client_putU32(reply, member(section, "arbSvnCount", entries));
+    for (uint32_t i = 0; i < entries; ++i) {
+        const Json& e = (*list)[i];
+        uint32_t usage = 0, flags = 0, executing = 0, minimum = 0;
+        profile_readU32(e, "usage", "", 0, 255, &usage, nullptr);
+        profile_readU32(e, "flags", "", 0, 255, &flags, nullptr);
+        profile_readU32(e, "executing", "", 0, 255, &executing, nullptr);
+        profile_readU32(e, "minimum", "", 0, 255, &minimum, nullptr);
+        client_putU32(reply, usage | flags << 8 | executing << 16 | minimum << 24);
+    }
+}
+
+void handle(const Json* section, const uint8_t* request, size_t length,
+            std::vector<uint8_t>* reply) {
+    if (length < 4) return;
+    const uint32_t header = client_readU32(request);
+    switch ((header >> 8) & 0x7Fu) {
+        case kCmdStorageStatus:
+            putHeader(reply, header, 0);
+            client_putU32(reply, member(section, "storageStatus", 0));
+            break;
+        case kCmdBindingSignature:
+            putHeader(reply, header, member(section, "bindingSignatureResult", 0));
+            break;
+        case kCmdArbSvnList:
+            putArbSvnList(section, header, reply);
+            break;
+        case kCmdArbSvnCommit:
+            putHeader(reply, header, member(section, "arbSvnCommitResult", 0));
+            break;
+        default:
+            putHeader(reply, header, kUnsupportedResult);
+            break;
+    }
+}
 
 }  // namespace
 

@@ -1,16 +1,75 @@
 #include "foundation/memutils.h"
 
-StatusCode memutils_copy(void*, size_t, const void*, size_t) { return 3; }
-void* memutils_allocZeroed(size_t) { return nullptr; }
-void* memutils_alloc(size_t) { return nullptr; }
-void memutils_free(void*) {}
-void memutils_set(void*, int, size_t) {}
-int64_t memutils_compare(const void*, const void*, size_t) { return 0; }
-const char* getLastErrorText() { return ""; }
-const char* getSystemErrorText(uint32_t) { return ""; }
-void timeutils_sleepMs(uint32_t) {}
-void timeutils_sleepSeconds(uint32_t) {}
-StatusCode timeutils_getTimestamp(Timestamp*) { return 3; }
-StatusCode timeutils_elapsedMs(const Timestamp*, const Timestamp*, uint64_t*) { return 3; }
-StatusCode timeutils_elapsedSeconds(const Timestamp*, const Timestamp*, uint64_t*) { return 3; }
+#include <cstdlib>
+#include <cstring>
+
+#include "os/api.h"
+
+namespace {
+char g_errorText[1024];
+}  // namespace
+
+StatusCode memutils_copy(void* destination, size_t destinationSize, const void* source,
+                         size_t count) {
+    if (!destination || !source) return 3;
+    if (count > destinationSize) return 40;
+    if (count) memmove(destination, source, count);
+    return 0;
+}
+
+void* memutils_allocZeroed(size_t count) { return calloc(count ? count : 1, 1); }
+void* memutils_alloc(size_t count) { return malloc(count ? count : 1); }
+void memutils_free(void* block) { free(block); }
+
+void memutils_set(void* block, int value, size_t count) {
+    if (block && count) memset(block, value & 0xFF, count);
+}
+
+int64_t memutils_compare(const void* a, const void* b, size_t count) {
+    if (!count) return 0;
+    return memcmp(a, b, count);
+}
+
+const char* getSystemErrorText(uint32_t code) {
+    memset(g_errorText, 0, sizeof g_errorText);
+    os::DWORD n = os::api().FormatSystemMessage(code, g_errorText, sizeof g_errorText);
+    if (n >= sizeof g_errorText) n = sizeof g_errorText - 1;
+    g_errorText[n] = 0;
+    return g_errorText;
+}
+
+const char* getLastErrorText() { return getSystemErrorText(os::api().GetLastError()); }
+
+void timeutils_sleepMs(uint32_t milliseconds) { os::api().Sleep(milliseconds); }
+
+void timeutils_sleepSeconds(uint32_t seconds) {
+    timeutils_sleepMs(static_cast<uint32_t>(seconds * 1000u));
+}
+
+StatusCode timeutils_getTimestamp(Timestamp* time) {
+    if (!time) return 3;
+    int64_t seconds = 0;
+    uint32_t ms = 0;
+    os::api().GetSystemTimeUtc(&seconds, &ms);
+    time->seconds = seconds;
+    time->milliseconds = ms;
+    return 0;
+}
+
+StatusCode timeutils_elapsedMs(const Timestamp* start, const Timestamp* end, uint64_t* ms) {
+    if (!start || !end || !ms) return 3;
+    double d = static_cast<double>(end->seconds - start->seconds) * 1000.0 +
+               (static_cast<double>(end->milliseconds) - static_cast<double>(start->milliseconds));
+    // Through a signed count: a negative span wraps instead of being undefined.
+    *ms = static_cast<uint64_t>(static_cast<int64_t>(d));
+    return 0;
+}
+
+StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end,
+                                    uint64_t* seconds) {
+    if (!start || !end || !seconds) return 3;
+    *seconds = static_cast<uint64_t>(end->seconds) - static_cast<uint64_t>(start->seconds);
+    return 0;
+}
+
 void timeutils_none() {}

@@ -5,8 +5,8 @@
 
 #include "foundation/types.h"
 
-// Moves the field to bit 0 of the same buffer, every bit above it cleared. A field that
-// reaches past the buffer is refused with 288 and the data left untouched.
+// Moves the field to bit 0 of the same buffer, every bit above it cleared. Bits of a field
+// that reaches past the buffer read as 0; nothing outside the buffer is read or written.
 StatusCode bits_extractField(uint8_t* data, uint64_t size, uint32_t bitOffset, uint64_t bitCount);
 // Writes bitCount bits of data (from bit 0) into buffer from bitOffset on.
 StatusCode bits_insertField(uint8_t* buffer, uint64_t size, uint32_t bitOffset, uint64_t bitCount,

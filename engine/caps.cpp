@@ -1,0 +1,248 @@
+// Capability rules: reads through the HCI client, the run's cache and the firmware version text.
+#include "engine/caps.h"
+
+#include "engine/hci.h"
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "foundation/catalogue.h"
+#include "foundation/memutils.h"
+#include "foundation/strutils.h"
+
+namespace {
+
+constexpr StatusCode kStatusBadReplyLength = 240;
+constexpr uint32_t kRuleReplySize = 13;
+constexpr uint32_t kRuleDataLength = 4;
+constexpr uint32_t kTextSize = 4096;
+
+constexpr StringId STR_FW_VERSION_FORMAT = 61;  // "%i.%i.%i.%i%s %s"
+constexpr StringId STR_SUFFIX_H = 62;
+constexpr StringId STR_SUFFIX_LP = 63;
+constexpr StringId STR_SKU_CORPORATE = 57;
+constexpr StringId STR_SKU_CONSUMER = 58;
+constexpr StringId STR_SKU_AUTOMOTIVE = 59;
+constexpr StringId STR_SKU_SLIM = 60;
+constexpr StringId STR_SKU_LITE = 777;
+
+constexpr MessageHeader kRuleReadHeader = messageHeader_make(0x03, 0x02);
+constexpr MessageHeader kRuleWriteHeader = messageHeader_make(0x03, 0x03);
+
+CapsRuleCache g_caps = {{}, {}, {}, 0xFFFFFFFFu, 0};
+
+void putU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint32_t slotValue(const uint8_t* slot) { return getU32(slot); }
+
+void storeSlot(uint8_t* slot, uint32_t value) {
+    memutils_set(slot, 0, CAPS_RULE_SLOT_SIZE);
+    putU32(slot, value);
+}
+
+// Reads a rule into a slot (the slot changes only on success).
+StatusCode readIntoSlot(CapsRuleId rule, uint8_t* slot) {
+    uint32_t value = 0;
+    StatusCode status = hci_getRule(rule, &value);
+    if (status == 0) storeSlot(slot, value);
+    return status;
+}
+
+// Accessors that need the loaded cache.
+StatusCode loadedBit(uint32_t* out, uint32_t value, uint32_t bit) {
+    if (out == nullptr || !g_caps.loaded) return 3;
+    *out = (value >> bit) & 1u;
+    return 0;
+}
+
+}  // namespace
+
+StatusCode hci_getRule(CapsRuleId rule, uint32_t* out) {
+    if (out == nullptr) return 3;
+    uint8_t request[8] = {};
+    putU32(request, kRuleReadHeader);
+    putU32(request + 4, rule);
+    uint8_t reply[kRuleReplySize] = {};
+    uint64_t length = sizeof(reply);
+    StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
+                                       4, QUORL_TIMEOUT_MS);
+    if (status != 0) return status;
+    status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    if (status != 0) return status;
+    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return kStatusBadReplyLength;
+    *out = getU32(reply + 9);
+    return 0;
+}
+
+StatusCode hci_setRule(CapsRuleId rule, uint32_t value) {
+    uint8_t request[13] = {};
+    putU32(request, kRuleWriteHeader);
+    putU32(request + 4, rule);
+    request[8] = kRuleDataLength;
+    putU32(request + 9, value);
+    uint8_t reply[8] = {};
+    uint64_t length = sizeof(reply);
+    StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
+                                       4, QUORL_TIMEOUT_MS);
+    if (status != 0) return status;
+    status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    if (status != 0) return status;
+    return length < sizeof(reply) ? kStatusBadReplyLength : 0;
+}
+
+StatusCode caps_readPresentRule(uint32_t* out) {
+    if (out == nullptr) return 3;
+    return hci_getRule(CAPS_RULE_PRESENT, out);
+}
+
+StatusCode caps_readPlatformRule(uint32_t* out) { return hci_getRule(CAPS_RULE_PLATFORM, out); }
+
+StatusCode caps_loadRules() {
+    if (g_caps.loaded) return 0;
+    StatusCode status = readIntoSlot(CAPS_RULE_ENABLED, g_caps.enabledSlot);
+    if (status != 0) return status;
+    uint32_t present = 0;
+    status = caps_readPresentRule(&present);
+    if (status != 0) return status;
+    storeSlot(g_caps.presentSlot, present);
+    status = readIntoSlot(CAPS_RULE_FEATURES, g_caps.featuresSlot);
+    if (status != 0) return status;
+    uint32_t platform = 0;
+    status = caps_readPlatformRule(&platform);
+    if (status != 0) return status;
+    g_caps.platformRule = platform;
+    g_caps.loaded = 1;
+    return 0;
+}
+
+uint32_t caps_isLoaded() { return g_caps.loaded; }
+
+StatusCode caps_getPresentRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
+    if (out == nullptr) return 3;
+    return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.presentSlot, CAPS_RULE_SLOT_SIZE);
+}
+
+StatusCode caps_getEnabledRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
+    if (out == nullptr) return 3;
+    return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.enabledSlot, CAPS_RULE_SLOT_SIZE);
+}
+
+StatusCode caps_getFeaturesRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
+    if (out == nullptr) return 3;
+    return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.featuresSlot, CAPS_RULE_SLOT_SIZE);
+}
+
+StatusCode caps_getPlatformType(uint32_t* out) {
+    if (out == nullptr || !g_caps.loaded) return 3;
+    *out = g_caps.platformRule;
+    return 0;
+}
+
+StatusCode caps_getSkuSegment(uint32_t* out) {
+    if (out == nullptr) return 3;
+    if (!g_caps.loaded) {
+        StatusCode status = caps_readPlatformRule(&g_caps.platformRule);
+        if (status != 0) return status;
+    }
+    *out = (g_caps.platformRule >> 8) & 0xFu;
+    return 0;
+}
+
+StatusCode caps_isProductionImage(uint32_t* out) { return loadedBit(out, g_caps.platformRule, 7); }
+
+StatusCode caps_isHwBindingEnabled(uint32_t* out) {
+    return loadedBit(out, g_caps.platformRule, 4);
+}
+
+StatusCode caps_isGavrelPresent(uint32_t* out) {
+    if (out == nullptr || !g_caps.loaded) return 3;
+    uint32_t rule0 = slotValue(g_caps.presentSlot);
+    *out = ((rule0 & 0x1u) && (rule0 & 0x4u)) ? 1 : 0;
+    return 0;
+}
+
+StatusCode caps_isPextalPresent(uint32_t* out) {
+    if (out == nullptr || !g_caps.loaded) return 3;
+    uint32_t rule0 = slotValue(g_caps.presentSlot);
+    *out = (!(rule0 & 0x1u) && (rule0 & 0x2u) && (rule0 & 0x4u)) ? 1 : 0;
+    return 0;
+}
+
+StatusCode caps_isWorkstation(uint32_t* out) { return loadedBit(out, g_caps.platformRule, 3); }
+
+StatusCode caps_isPresentBit2(uint32_t* out) {
+    return loadedBit(out, slotValue(g_caps.presentSlot), 2);
+}
+
+StatusCode caps_isEnabledBit2(uint32_t* out) {
+    return loadedBit(out, slotValue(g_caps.enabledSlot), 2);
+}
+
+StatusCode caps_isCorporateWithPresentBit2(uint32_t* out) {
+    if (out == nullptr) return 3;
+    if (!g_caps.loaded) {
+        StatusCode status = caps_readPlatformRule(&g_caps.platformRule);
+        if (status != 0) return status;
+    }
+    if (!g_caps.loaded) return 3;
+    uint32_t segment = (g_caps.platformRule >> 8) & 0xFu;
+    *out = (segment == 4 && (slotValue(g_caps.presentSlot) & 0x4u)) ? 1 : 0;
+    return 0;
+}
+
+StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
+    if (out == nullptr) return 3;
+    FwVersion version = {};
+    StatusCode status = hci_getFwVersion(&version);
+    if (status != 0) return status;
+    uint32_t rule0 = slotValue(g_caps.presentSlot);
+    if (!g_caps.loaded) {
+        status = caps_readPlatformRule(&g_caps.platformRule);
+        if (status != 0) return status;
+    }
+
+    static char suffixA[kTextSize];
+    static char suffixB[kTextSize];
+    memutils_set(suffixA, 0, sizeof(suffixA));
+    memutils_set(suffixB, 0, sizeof(suffixB));
+    if (rule0 & (1u << 8))
+        status = strutils_compose(nullptr, suffixA, kTextSize, kTextSize - 1, " %s",
+                                  getString(STR_SUFFIX_H));
+    else if (rule0 & (1u << 9))
+        status = strutils_compose(nullptr, suffixA, kTextSize, kTextSize - 1, " %s",
+                                  getString(STR_SUFFIX_LP));
+    if (status != 0) return status;
+
+    StringId segmentName = -1;
+    switch ((g_caps.platformRule >> 8) & 0xFu) {
+        case 2: segmentName = STR_SKU_SLIM; break;
+        case 3: segmentName = STR_SKU_CONSUMER; break;
+        case 4: segmentName = STR_SKU_CORPORATE; break;
+        case 5: segmentName = STR_SKU_LITE; break;
+        case 6: segmentName = STR_SKU_AUTOMOTIVE; break;
+        default: break;
+    }
+    if (segmentName >= 0)
+        status = strutils_compose(nullptr, suffixB, kTextSize, kTextSize - 1, "%s",
+                                  getString(segmentName));
+    else
+        status = strutils_compose(nullptr, suffixB, kTextSize, kTextSize - 1, " %s", "");
+    if (status != 0) return status;
+
+    const FwVersionQuad& code = version.code;
+    size_t count = size > 0 ? size_t{size} - 1 : 0;
+    return strutils_compose(nullptr, out, size, count, getString(STR_FW_VERSION_FORMAT),
+                            static_cast<int>(code.major), static_cast<int>(code.minor),
+                            static_cast<int>(code.hotfix), static_cast<int>(code.build), suffixA,
+                            suffixB);
+}
+
+void caps_resetState() {
+    g_caps = CapsRuleCache{{}, {}, {}, 0xFFFFFFFFu, 0};
+}

@@ -1,0 +1,206 @@
+// HCI client commands: versions, boot partitions, chipset information (held for the run),
+// flash region access, GbE version, SPI flash, partition records, reset reason, boot state.
+#include "engine/hci.h"
+
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "foundation/memutils.h"
+
+namespace {
+
+constexpr StatusCode kStatusBadReplyLength = 240;
+constexpr uint64_t kTransportMinimum = 4;
+
+constexpr MessageHeader kFwVersionHeader = messageHeader_make(0xFF, 0x02);
+constexpr MessageHeader kBootStateHeader = messageHeader_make(0xFF, 0x0A);
+constexpr MessageHeader kPartitionHeader = messageHeader_make(0xFF, 0x1C);
+constexpr MessageHeader kResetReasonHeader = messageHeader_make(0xFF, 0x1F);
+constexpr MessageHeader kHwInfoHeader = messageHeader_make(0xFF, 0x24);
+constexpr MessageHeader kChipsetInfoHeader = messageHeader_make(0xF0, 0x12);
+constexpr MessageHeader kF0Cmd14Header = messageHeader_make(0xF0, 0x14);
+constexpr MessageHeader kBootPartitionHeader = messageHeader_make(0xF0, 0x1C);
+
+ChipsetInfo g_chipsetCache = {};
+uint32_t g_chipsetFilled = 0;
+
+void putU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// One HCI request (header plus an optional u32) and its reply; the reply's result code is
+// mapped. *received gets the reply length.
+StatusCode hciExchange(MessageHeader header, const uint32_t* argument, void* reply,
+                       uint64_t capacity, uint64_t* received) {
+    uint8_t request[8] = {};
+    putU32(request, header);
+    uint64_t requestLength = 4;
+    if (argument != nullptr) {
+        putU32(request + 4, *argument);
+        requestLength = 8;
+    }
+    uint64_t length = capacity;
+    StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, requestLength, reply, &length,
+                                       kTransportMinimum, QUORL_TIMEOUT_MS);
+    if (status != 0) return status;
+    const uint8_t* bytes = static_cast<const uint8_t*>(reply);
+    status = quorl_mapResultToStatus(bytes[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    if (status != 0) return status;
+    *received = length;
+    return 0;
+}
+
+}  // namespace
+
+StatusCode hci_getFwVersion(FwVersion* out) {
+    if (out == nullptr) return 3;
+    uint8_t reply[28] = {};
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kFwVersionHeader, nullptr, reply, sizeof(reply), &received);
+    if (status != 0) return status;
+    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    return memutils_copy(out, sizeof(*out), reply + 4, sizeof(FwVersion));
+}
+
+StatusCode hci_getLastResetReason(uint32_t* out) {
+    if (out == nullptr) return 3;
+    uint8_t reply[8] = {};
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kResetReasonHeader, nullptr, reply, sizeof(reply), &received);
+    if (status != 0) return status;
+    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    *out = reply[4];
+    return 0;
+}
+
+StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
+    if (out == nullptr) return 3;
+    uint8_t reply[12] = {};
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kBootStateHeader, nullptr, reply, sizeof(reply), &received);
+    if (status != 0) return status;
+    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    if (which > 1) return 3;
+    *out = ((getU32(reply + 4) >> which) & 1u) ? 0 : 1;
+    return 0;
+}
+
+StatusCode hci_getHwInfo(uint32_t type, void* out) {
+    if (out == nullptr) return 3;
+    uint8_t reply[28] = {};
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kHwInfoHeader, &type, reply, sizeof(reply), &received);
+    if (status != 0) return status;
+    switch (type) {
+        case HCI_HWINFO_REGION_ACCESS:
+            if (received != 28) return kStatusBadReplyLength;
+            return memutils_copy(out, sizeof(RegionAccessTable), reply + 4,
+                                 sizeof(RegionAccessTable));
+        case HCI_HWINFO_GBE_VERSION:
+            if (received != 6) return kStatusBadReplyLength;
+            return memutils_copy(out, sizeof(uint16_t), reply + 4, sizeof(uint16_t));
+        case HCI_HWINFO_SPI_FLASH:
+            if (received != 16) return kStatusBadReplyLength;
+            return memutils_copy(out, sizeof(SpiFlashInfo), reply + 4, sizeof(SpiFlashInfo));
+        default: return 3;
+    }
+}
+
+StatusCode hci_getRegionAccess(uint32_t index, uint32_t* out) {
+    if (out == nullptr || index >= 6) return 3;
+    RegionAccessTable table = {};
+    StatusCode status = hci_getHwInfo(HCI_HWINFO_REGION_ACCESS, &table);
+    if (status != 0) return status;
+    *out = table.words[index];
+    return 0;
+}
+
+StatusCode hci_getGbeVersion(uint16_t* out) {
+    if (out == nullptr) return 3;
+    return hci_getHwInfo(HCI_HWINFO_GBE_VERSION, out);
+}
+
+StatusCode hci_getBootPartitionInfo(BootPartitionInfo* out, uint32_t size) {
+    if (out == nullptr || size != sizeof(BootPartitionInfo)) return 3;
+    const uint32_t zero = 0;
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kBootPartitionHeader, &zero, out, size, &received);
+    if (status != 0) return status;
+    if (received < 8 || out->count < 1 || out->count > 3 ||
+        received != 8 + uint64_t{32} * out->count)
+        return kStatusBadReplyLength;
+    return 0;
+}
+
+StatusCode hci_getChipsetInfo(ChipsetInfo* out) {
+    if (out == nullptr) return 3;
+    if (!g_chipsetFilled) {
+        uint64_t received = 0;
+        StatusCode status = hciExchange(kChipsetInfoHeader, nullptr, &g_chipsetCache,
+                                        sizeof(g_chipsetCache), &received);
+        if (status != 0) return status;
+        if (received < sizeof(g_chipsetCache)) return kStatusBadReplyLength;
+        g_chipsetFilled = 1;
+    }
+    return memutils_copy(out, sizeof(*out), &g_chipsetCache, sizeof(g_chipsetCache));
+}
+
+StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t* count,
+                                uint32_t tag) {
+    if (out == nullptr || count == nullptr) return 3;
+    QuorlConnection connection = {};
+    void* buffer = nullptr;
+    uint64_t bufferSize = 0;
+    StatusCode status = quorl_connectClient(QUORL_CLIENT_HCI, &connection);
+    if (status == 0) status = quorl_allocMessageBuffer(&connection, &buffer, &bufferSize);
+    uint64_t received = bufferSize;
+    if (status == 0) {
+        uint8_t request[8] = {};
+        putU32(request, kPartitionHeader);
+        putU32(request + 4, tag);
+        status = quorl_sendReceive(&connection, request, sizeof(request), buffer, &received,
+                                   QUORL_TIMEOUT_MS);
+    }
+    // The 8-byte request went out, so the buffer holds at least 8 bytes (zero past the reply).
+    const uint8_t* reply = static_cast<const uint8_t*>(buffer);
+    if (status == 0)
+        status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    if (status == 0) {
+        uint32_t records = getU32(reply + 4);
+        if (records == 0 || records > capacity)
+            status = 3;
+        else if (received < 8 + uint64_t{sizeof(PartitionInfo)} * records)
+            status = kStatusBadReplyLength;
+        else {
+            status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo), reply + 8,
+                                   size_t{records} * sizeof(PartitionInfo));
+            if (status == 0) *count = records;
+        }
+    }
+    if (buffer != nullptr) memutils_free(buffer);
+    quorl_disconnect(&connection);
+    return status;
+}
+
+StatusCode hci_queryF0Cmd14(uint32_t* out) {
+    if (out == nullptr) return 3;
+    uint8_t reply[8] = {};
+    uint64_t received = 0;
+    StatusCode status = hciExchange(kF0Cmd14Header, nullptr, reply, sizeof(reply), &received);
+    if (status != 0) return status;
+    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    *out = reply[4];
+    return 0;
+}
+
+StatusCode kaelcmd_stubByteValue(uint32_t*) { return 3; }
+
+void hci_resetState() {
+    g_chipsetCache = ChipsetInfo{};
+    g_chipsetFilled = 0;
+}

@@ -1,0 +1,358 @@
+// The Quorl transport over the Kaeli interface device.
+#include "engine/quorl.h"
+
+#include "engine/devenum.h"
+#include "engine/ids.h"
+#include "foundation/memutils.h"
+#include "foundation/strutils.h"
+
+namespace {
+
+constexpr StatusCode kStatusNoMemory = 5;
+constexpr StatusCode kStatusNoKaelDevice = 20;
+constexpr StatusCode kStatusCommunication = 23;
+constexpr StatusCode kStatusNoMessage = 33;
+constexpr StatusCode kStatusBufferTooSmall = 35;
+constexpr StatusCode kStatusNoInterface = 55;
+constexpr StatusCode kStatusBadReplyLength = 240;
+
+constexpr int kConnectAttempts = 3;
+constexpr int kRegisterAttempts = 3;
+constexpr uint32_t kRetryPauseMs = 2000;
+constexpr os::DWORD kIoControlTimeoutMs = 10000;
+constexpr uint32_t kDriverVersionSize = 8;
+
+// Read once per run, by the first connect whose version query answered in full.
+uint16_t g_driverVersion[4] = {0, 0, 0, 0};
+bool g_driverVersionRead = false;
+
+enum class OpKind { Write, Read, IoControl };
+
+// One overlapped operation, waited for before returning. A wait that ends without completion
+// cancels the operation and waits for its completion, so nothing is left pending on the
+// event or the buffers once this returns.
+StatusCode overlappedOperation(os::HANDLE device, OpKind kind, os::DWORD code, const void* input,
+                               os::DWORD inputSize, void* output, os::DWORD outputSize,
+                               os::DWORD timeoutMs, os::DWORD* transferred) {
+    const StatusCode failure = kind == OpKind::Read ? kStatusNoMessage : kStatusCommunication;
+    os::HANDLE event = os::api().CreateEventA(nullptr, os::FALSE_, os::FALSE_, nullptr);
+    if (event == nullptr) return failure;
+
+    os::OVERLAPPED overlapped = {};
+    overlapped.hEvent = event;
+    overlapped.Offset = 0;
+    overlapped.OffsetHigh = 0;
+
+    os::BOOL issued = os::FALSE_;
+    switch (kind) {
+        case OpKind::Write:
+            issued = os::api().WriteFile(device, input, inputSize, nullptr, &overlapped);
+            break;
+        case OpKind::Read:
+            issued = os::api().ReadFile(device, output, outputSize, nullptr, &overlapped);
+            break;
+        case OpKind::IoControl:
+            issued = os::api().DeviceIoControl(device, code, input, inputSize, output, outputSize,
+                                               nullptr, &overlapped);
+            break;
+    }
+    if (!issued && os::api().GetLastError() != os::ERROR_IO_PENDING) {
+        os::api().CloseHandle(event);
+        return failure;
+    }
+
+    os::DWORD wait = os::api().WaitForSingleObject(event, timeoutMs);
+    os::DWORD count = 0;
+    if (wait != os::WAIT_OBJECT_0) {
+        os::api().CancelIoEx(device, &overlapped);
+        os::api().GetOverlappedResult(device, &overlapped, &count, os::TRUE_);
+        os::api().CloseHandle(event);
+        return failure;
+    }
+    os::BOOL done = os::api().GetOverlappedResult(device, &overlapped, &count, os::TRUE_);
+    os::api().CloseHandle(event);
+    if (!done) return failure;
+    *transferred = count;
+    return 0;
+}
+
+os::DWORD messageTimeout(uint32_t timeoutMs) { return timeoutMs == 0 ? os::INFINITE : timeoutMs; }
+
+uint32_t readU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// GUID row of a client number (aliases applied); -1 for an invalid number. Client 23 is
+// resolved by the caller.
+int clientRow(QuorlClient client) {
+    if (client <= 20) return static_cast<int>(client);
+    switch (client) {
+        case QUORL_CLIENT_HCI: return 5;
+        case QUORL_CLIENT_MCA: return 5;
+        case QUORL_CLIENT_VESTRA: return 10;
+        case QUORL_CLIENT_FWUPDATE: return 1;
+        default: return -1;
+    }
+}
+
+// Steps shared by the one-shot and the kept-connection exchange: length test, write, read
+// into a buffer of the maximum message length, copy into the caller's zero-filled reply.
+StatusCode exchange(QuorlConnection* connection, const void* request, uint64_t requestLength,
+                    void* reply, uint64_t* replyLength, uint32_t timeoutMs) {
+    if (requestLength > connection->maxMessageLength) return kStatusBufferTooSmall;
+    StatusCode status = quorl_writeMessage(connection, request,
+                                           static_cast<uint32_t>(requestLength), timeoutMs);
+    if (status != 0) return status;
+
+    uint32_t bufferSize = connection->maxMessageLength;
+    void* buffer = memutils_allocZeroed(bufferSize);
+    if (buffer == nullptr) return kStatusNoMemory;
+    uint32_t received = bufferSize;
+    status = quorl_readMessage(connection, buffer, &received, timeoutMs);
+    if (status == 0) {
+        uint64_t capacity = *replyLength;
+        if (received > capacity) {
+            status = kStatusBufferTooSmall;
+        } else {
+            memutils_set(reply, 0, static_cast<size_t>(capacity));
+            status = memutils_copy(reply, static_cast<size_t>(capacity), buffer, received);
+            if (status == 0) *replyLength = received;
+        }
+    }
+    memutils_free(buffer);
+    return status;
+}
+
+}  // namespace
+
+StatusCode quorl_prepare(int) { return 0; }
+
+StatusCode quorl_openDevice(os::HANDLE* device) {
+    if (device == nullptr) return 3;
+    *device = nullptr;
+    StatusCode status = quorl_prepare(0);
+    if (status != 0) return status;
+    os::WCHAR* path = nullptr;
+    status = devenum_getInterfacePath(&KaeliInterfaceClassGuid, &path, nullptr);
+    if (status != 0) return status == kStatusNoInterface ? kStatusNoKaelDevice : status;
+    os::HANDLE handle = os::api().CreateFileW(
+        path, os::GENERIC_READ | os::GENERIC_WRITE, os::FILE_SHARE_READ | os::FILE_SHARE_WRITE,
+        nullptr, os::OPEN_EXISTING, os::FILE_FLAG_OVERLAPPED, nullptr);
+    memutils_free(path);
+    if (handle == os::INVALID_HANDLE_VALUE || handle == nullptr) return kStatusCommunication;
+    *device = handle;
+    return 0;
+}
+
+StatusCode quorl_openDeviceWithRetry(os::HANDLE* device) {
+    StatusCode status = 3;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        status = quorl_openDevice(device);
+        if (status == 0) return 0;
+        timeutils_sleepMs(kRetryPauseMs);
+    }
+    return status;
+}
+
+StatusCode quorl_deviceIoControl(os::HANDLE device, os::DWORD code, const void* input,
+                                 uint32_t inputSize, void* output, uint32_t outputSize,
+                                 uint32_t* bytesReturned) {
+    if (device == nullptr || bytesReturned == nullptr) return 3;
+    os::DWORD count = 0;
+    StatusCode status = overlappedOperation(device, OpKind::IoControl, code, input, inputSize,
+                                            output, outputSize, kIoControlTimeoutMs, &count);
+    if (status != 0) return status;
+    *bytesReturned = count;
+    return 0;
+}
+
+StatusCode quorl_writeMessage(QuorlConnection* connection, const void* data, uint32_t length,
+                              uint32_t timeoutMs) {
+    if (connection == nullptr || data == nullptr || length == 0 || connection->device == nullptr)
+        return 3;
+    if (length > connection->maxMessageLength) return kStatusBufferTooSmall;
+    os::DWORD written = 0;
+    return overlappedOperation(connection->device, OpKind::Write, 0, data, length, nullptr, 0,
+                               messageTimeout(timeoutMs), &written);
+}
+
+StatusCode quorl_readMessage(QuorlConnection* connection, void* buffer, uint32_t* length,
+                             uint32_t timeoutMs) {
+    if (connection == nullptr || buffer == nullptr || length == nullptr || *length == 0 ||
+        connection->device == nullptr)
+        return 3;
+    uint32_t capacity = *length;
+    if (capacity > connection->maxMessageLength) capacity = connection->maxMessageLength;
+    os::DWORD received = 0;
+    StatusCode status = overlappedOperation(connection->device, OpKind::Read, 0, nullptr, 0,
+                                            buffer, capacity, messageTimeout(timeoutMs),
+                                            &received);
+    if (status != 0) return status;
+    // A count beyond the buffer cannot be real data.
+    if (received > capacity) return kStatusNoMessage;
+    *length = received;
+    return 0;
+}
+
+StatusCode quorl_connect(const os::GUID* guid, QuorlConnection* connection) {
+    if (connection == nullptr || guid == nullptr) return 3;
+    StatusCode status = quorl_prepare(1);
+    if (status != 0) return status;
+    if (connection->connected || connection->device != nullptr) quorl_disconnect(connection);
+    connection->clientGuid = *guid;
+
+    status = kStatusCommunication;
+    uint8_t answer[QUORL_CONNECT_ANSWER_SIZE] = {};
+    os::HANDLE device = nullptr;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        device = nullptr;
+        status = quorl_openDevice(&device);
+        if (status != 0) continue;
+
+        if (!g_driverVersionRead) {
+            uint16_t version[4] = {0, 0, 0, 0};
+            uint32_t got = 0;
+            if (quorl_deviceIoControl(device, IOCTL_KAELI_DRIVER_VERSION, nullptr, 0, version,
+                                      kDriverVersionSize, &got) == 0 &&
+                got == kDriverVersionSize) {
+                for (int i = 0; i < 4; ++i) g_driverVersion[i] = version[i];
+                g_driverVersionRead = true;
+            }
+        }
+
+        uint32_t got = 0;
+        memutils_set(answer, 0, sizeof(answer));
+        status = quorl_deviceIoControl(device, IOCTL_KAELI_CONNECT_CLIENT, guid, sizeof(*guid),
+                                       answer, sizeof(answer), &got);
+        if (status == 0 && got == QUORL_CONNECT_ANSWER_SIZE) break;
+        if (status == 0) status = kStatusCommunication;
+        os::api().CloseHandle(device);
+        device = nullptr;
+        timeutils_sleepMs(kRetryPauseMs);
+    }
+    if (status != 0) {
+        connection->device = nullptr;
+        connection->maxMessageLength = 0;
+        connection->connected = 0;
+        return status;
+    }
+    connection->device = device;
+    connection->maxMessageLength = readU32(answer);
+    connection->protocolVersion = answer[4];
+    connection->connected = 1;
+    return 0;
+}
+
+StatusCode quorl_connectClient(QuorlClient client, QuorlConnection* connection) {
+    if (connection == nullptr) return 3;
+    int row = clientRow(client);
+    if (row < 0) return 3;
+    if (client != QUORL_CLIENT_MCA) return quorl_connect(&ClientGuidTable[row], connection);
+
+    // MCA: row 5 when it reports protocol version 1, else row 6.
+    StatusCode status = quorl_connect(&ClientGuidTable[5], connection);
+    if (status == 0 && connection->protocolVersion == 1) return 0;
+    if (status == 0) quorl_disconnect(connection);
+    return quorl_connect(&ClientGuidTable[6], connection);
+}
+
+StatusCode quorl_disconnect(QuorlConnection* connection) {
+    if (connection == nullptr) return 3;
+    if (connection->device != nullptr) os::api().CloseHandle(connection->device);
+    connection->device = nullptr;
+    connection->maxMessageLength = 0;
+    connection->connected = 0;
+    return 0;
+}
+
+StatusCode quorl_getMaxMessageLength(QuorlConnection* connection, uint64_t* out) {
+    if (connection == nullptr || out == nullptr || !connection->connected) return 3;
+    *out = connection->maxMessageLength;
+    return 0;
+}
+
+StatusCode quorl_allocMessageBuffer(QuorlConnection* connection, void** buffer, uint64_t* size) {
+    return quorl_allocMessageBufferWithExtra(connection, 0, buffer, size);
+}
+
+StatusCode quorl_allocMessageBufferWithExtra(QuorlConnection* connection, uint64_t extra,
+                                             void** buffer, uint64_t* size) {
+    if (connection == nullptr || buffer == nullptr || size == nullptr || !connection->connected)
+        return 3;
+    uint64_t length = connection->maxMessageLength;
+    if (extra > SIZE_MAX - length) return 3;
+    void* block = memutils_allocZeroed(static_cast<size_t>(length + extra));
+    if (block == nullptr) return kStatusNoMemory;
+    *buffer = block;
+    *size = length;
+    return 0;
+}
+
+StatusCode quorl_transact(QuorlClient client, const void* request, uint64_t requestLength,
+                          void* reply, uint64_t* replyLength, uint64_t minReplyLength,
+                          uint32_t timeoutMs) {
+    QuorlConnection connection = {};
+    if (request == nullptr || requestLength == 0 || reply == nullptr || replyLength == nullptr ||
+        *replyLength == 0)
+        return 3;
+    StatusCode status = quorl_connectClient(client, &connection);
+    if (status == 0) {
+        status = exchange(&connection, request, requestLength, reply, replyLength, timeoutMs);
+        if (status == 0 && *replyLength < minReplyLength) status = kStatusBadReplyLength;
+    }
+    quorl_disconnect(&connection);
+    return status;
+}
+
+StatusCode quorl_sendReceive(QuorlConnection* connection, const void* request,
+                             uint64_t requestLength, void* reply, uint64_t* replyLength,
+                             uint32_t timeoutMs) {
+    if (connection == nullptr || request == nullptr || requestLength == 0 || reply == nullptr ||
+        replyLength == nullptr || *replyLength == 0 || !connection->connected)
+        return 3;
+    return exchange(connection, request, requestLength, reply, replyLength, timeoutMs);
+}
+
+StatusCode quorl_readFwStatusRegister(uint8_t number, uint32_t* out) {
+    if (out == nullptr || number < 1 || number > 6) return 3;
+    os::HANDLE device = nullptr;
+    StatusCode status = quorl_openDevice(&device);
+    if (status != 0) return status;
+    uint32_t index = static_cast<uint32_t>(number) - 1;
+    bool ok = false;
+    for (int attempt = 0; attempt < kRegisterAttempts && !ok; ++attempt) {
+        uint32_t got = 0;
+        ok = quorl_deviceIoControl(device, IOCTL_KAELI_READ_FWSTS, &index, sizeof(index), out,
+                                   sizeof(*out), &got) == 0 &&
+             got == sizeof(*out);
+        if (!ok) timeutils_sleepMs(kRetryPauseMs);
+    }
+    os::api().CloseHandle(device);
+    return ok ? 0 : kStatusCommunication;
+}
+
+StatusCode quorl_readTrcRegister(uint32_t* out) {
+    if (out == nullptr) return 3;
+    os::HANDLE device = nullptr;
+    StatusCode status = quorl_openDevice(&device);
+    if (status != 0) return status;
+    uint32_t got = 0;
+    bool ok = quorl_deviceIoControl(device, IOCTL_KAELI_READ_TRC, nullptr, 0, out, sizeof(*out),
+                                    &got) == 0 &&
+              got == sizeof(*out);
+    os::api().CloseHandle(device);
+    return ok ? 0 : kStatusCommunication;
+}
+
+StatusCode quorl_getDriverVersionString(char* out, uint32_t size) {
+    if (out == nullptr) return 3;
+    size_t count = size > 0 ? size_t{size} - 1 : 0;
+    return strutils_compose(nullptr, out, size, count, "%hu.%hu.%hu.%hu", g_driverVersion[0],
+                            g_driverVersion[1], g_driverVersion[2], g_driverVersion[3]);
+}
+
+void quorl_resetState() {
+    for (uint16_t& v : g_driverVersion) v = 0;
+    g_driverVersionRead = false;
+}

@@ -1,13 +1,244 @@
 #include "foundation/messaging.h"
 
-StatusCode messaging_init(ErrorRecord*) { return 0; }
-StatusCode messaging_configureType(ErrorRecord*, uint32_t, uint32_t) { return 0; }
-StatusCode messaging_printMessageList(ErrorRecord*, uint32_t, uint32_t, const FmtArgs&) { return 0; }
-StatusCode messaging_printDebugList(ErrorRecord*, const char*, const FmtArgs&) { return 0; }
-StatusCode messaging_printErrorList(ErrorRecord*, const ErrorRecord*, const FmtArgs&) { return 0; }
-StatusCode messaging_changePrintType(ErrorRecord*, int32_t, int32_t) { return 0; }
-void messaging_disableAll() {}
-uint32_t messaging_getFirstError() { return 0; }
-uint32_t messaging_getLastError() { return 0; }
-uint32_t messaging_getWarningFlag() { return 0; }
-void messaging_deinit() {}
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/catalogue.h"
+#include "foundation/display.h"
+#include "foundation/memutils.h"
+#include "foundation/record.h"
+#include "foundation/strutils.h"
+#include "os/api.h"
+
+#define MSG_RESULT(record, status, fn) record_set((record), (status), "messaging", (fn), __LINE__)
+
+namespace {
+
+constexpr size_t kTextBufferSize = 8192;
+
+constexpr uint32_t FLAG_NORMAL = 1u << 0;
+constexpr uint32_t FLAG_VERBOSE = 1u << 1;
+constexpr uint32_t FLAG_ERROR = 1u << 2;
+constexpr uint32_t FLAG_WARNING = 1u << 3;
+constexpr uint32_t FLAG_INIT = 1u << 4;
+constexpr uint32_t FLAG_SUCCESS = 1u << 5;
+constexpr uint32_t FLAG_DEBUG = 1u << 6;
+constexpr uint32_t kInitialFlags = FLAG_NORMAL | FLAG_ERROR | FLAG_WARNING | FLAG_INIT | FLAG_SUCCESS;
+
+// Flag bit that shows each message type.
+constexpr uint32_t kTypeFlag[kMessageTypeCount] = {FLAG_NORMAL,  FLAG_VERBOSE, FLAG_ERROR,
+                                                   FLAG_WARNING, FLAG_WARNING, FLAG_SUCCESS,
+                                                   FLAG_DEBUG};
+
+struct MessagingControl {
+    uint32_t flags;
+    int32_t redirectEntry;
+    int32_t redirectType;
+    uint32_t firstError;
+    uint32_t lastError;
+    uint32_t warningIssued;
+    uint64_t reserved;
+    char errorLogName[260];
+    char textBuffer[kTextBufferSize];
+};
+
+MessagingControl* g_control = nullptr;
+bool g_exitRegistered = false;
+
+void exitHandler() { messaging_deinit(); }
+
+// The text of `id` for message type `type`: the redirected row's lookup when this type is
+// redirected (to a row inside the table), else the type's own.
+const char* lookupText(uint32_t type, int32_t id) {
+    uint32_t row = type;
+    if (g_control->redirectType == static_cast<int32_t>(type) && g_control->redirectEntry >= 0 &&
+        g_control->redirectEntry < static_cast<int32_t>(kMessageTypeCount))
+        row = static_cast<uint32_t>(g_control->redirectEntry);
+    return getMessageTypeEntry(row)->lookup(id);
+}
+
+bool framed() { return g_control->redirectEntry == g_control->redirectType; }
+
+FILE* stdStream(int which) { return os::api().StdStream(which); }
+
+// Built messages are not written anywhere but the display.
+void outputToErrorFile() {}
+
+StatusCode displayMessage(ErrorRecord* record, uint32_t type, uint32_t id, const FmtArgs& args) {
+    const char* fn = "displayMessage";
+    if (!(g_control->flags & FLAG_SUCCESS)) return MSG_RESULT(record, 0, fn);
+    const char* text = lookupText(type, static_cast<int32_t>(id));
+    if (!text) return MSG_RESULT(record, 781, fn);
+    char* buffer = g_control->textBuffer;
+    memset(buffer, 0, kTextBufferSize);
+    if (strutils_composeFromList(record, buffer, kTextBufferSize, kTextBufferSize - 1, text, args))
+        return record->status;
+    outputToErrorFile();
+    if (display_showMessage(record, buffer, getMessageTypeEntry(type)->colourCode,
+                            DISPLAY_FILE_AND_CONSOLE, stdStream(type == MSG_DEBUG ? 2 : 1)))
+        return record->status;
+    return MSG_RESULT(record, 0, fn);
+}
+
+StatusCode displayErrorMessage(ErrorRecord* record, uint32_t status, const FmtArgs& args) {
+    const char* fn = "displayErrorMessage";
+    if (status == 0 || !(g_control->flags & FLAG_ERROR)) return MSG_RESULT(record, 0, fn);
+    const char* prefix = getString(STR_ERROR_PREFIX);
+    const char* text = lookupText(MSG_ERROR, static_cast<int32_t>(status));
+    if (!text) return MSG_RESULT(record, 781, fn);
+    char* buffer = g_control->textBuffer;
+    memset(buffer, 0, kTextBufferSize);
+    if (framed() &&
+        strutils_compose(record, buffer, kTextBufferSize, kTextBufferSize - 1, prefix, status))
+        return record->status;
+    size_t used = strlen(buffer);
+    if (strutils_composeFromList(record, buffer + used, kTextBufferSize - used,
+                                 kTextBufferSize - used - 1, text, args))
+        return record->status;
+    if (framed() &&
+        strutils_concat(record, buffer, kTextBufferSize, getString(STR_LINE_END)))
+        return record->status;
+    if (g_control->firstError == 0) g_control->firstError = status;
+    g_control->lastError = status;
+    outputToErrorFile();
+    if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_ERROR)->colourCode,
+                            DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
+        return record->status;
+    return MSG_RESULT(record, 0, fn);
+}
+
+StatusCode displayWarningMessage(ErrorRecord* record, uint32_t type, uint32_t id,
+                                 const FmtArgs& args) {
+    const char* fn = "displayWarningMessage";
+    if (!(g_control->flags & FLAG_WARNING)) return MSG_RESULT(record, 0, fn);
+    const char* prefix = getString(STR_WARNING_PREFIX);
+    const char* text = lookupText(type, static_cast<int32_t>(id));
+    if (!text) return MSG_RESULT(record, 781, fn);
+    char* buffer = g_control->textBuffer;
+    memset(buffer, 0, kTextBufferSize);
+    if (id != static_cast<uint32_t>(WARN_YES_NO_PROMPT) &&
+        strutils_compose(record, buffer, kTextBufferSize, kTextBufferSize - 1, prefix))
+        return record->status;
+    size_t used = strlen(buffer);
+    if (strutils_composeFromList(record, buffer + used, kTextBufferSize - used,
+                                 kTextBufferSize - used - 1, text, args))
+        return record->status;
+    if (strutils_concat(record, buffer, kTextBufferSize, getString(STR_LINE_END)))
+        return record->status;
+    outputToErrorFile();
+    if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_WARNING)->colourCode,
+                            DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
+        return record->status;
+    return MSG_RESULT(record, 0, fn);
+}
+
+}  // namespace
+
+StatusCode messaging_init(ErrorRecord* record) {
+    const char* fn = "messaging_init";
+    if (g_control) return MSG_RESULT(record, 74, fn);
+    auto* control = static_cast<MessagingControl*>(memutils_allocZeroed(sizeof(MessagingControl)));
+    if (!control) return MSG_RESULT(record, 5, fn);
+    control->flags = kInitialFlags;
+    control->redirectEntry = MSG_ERROR;
+    control->redirectType = MSG_ERROR;
+    ErrorRecord inner{};
+    if (strutils_copy(&inner, control->errorLogName, sizeof control->errorLogName, "error.log")) {
+        memutils_free(control);
+        return record_pass(record, inner);
+    }
+    os::api().Remove(control->errorLogName);
+    memset(control->textBuffer, 0, sizeof control->textBuffer);
+    g_control = control;
+    if (!g_exitRegistered) {
+        g_exitRegistered = true;
+        atexit(exitHandler);
+    }
+    return MSG_RESULT(record, 0, fn);
+}
+
+void messaging_deinit() {
+    memutils_free(g_control);
+    g_control = nullptr;
+}
+
+StatusCode messaging_configureType(ErrorRecord* record, uint32_t type, uint32_t enable) {
+    const char* fn = "messaging_configureType";
+    if (!g_control) return MSG_RESULT(record, 74, fn);
+    if (type < kMessageTypeCount && type != MSG_WARNING_NOCOUNT) {
+        if (enable & 1)
+            g_control->flags |= kTypeFlag[type];
+        else
+            g_control->flags &= ~kTypeFlag[type];
+    }
+    return MSG_RESULT(record, 0, fn);
+}
+
+StatusCode messaging_printMessageList(ErrorRecord* record, uint32_t type, uint32_t id,
+                                      const FmtArgs& args) {
+    const char* fn = "messaging_printMessage";
+    ErrorRecord local{};
+    ErrorRecord* rec = record ? record : &local;
+    if (!g_control) return MSG_RESULT(rec, 74, fn);
+    if (type >= kMessageTypeCount) return MSG_RESULT(rec, 782, fn);
+    if (!(g_control->flags & kTypeFlag[type])) return MSG_RESULT(rec, 0, fn);
+    if (type == MSG_ERROR && id == 0) return MSG_RESULT(rec, 0, fn);
+    StatusCode status;
+    switch (type) {
+    case MSG_ERROR: status = displayErrorMessage(rec, id, args); break;
+    case MSG_WARNING:
+    case MSG_WARNING_NOCOUNT: status = displayWarningMessage(rec, type, id, args); break;
+    default: status = displayMessage(rec, type, id, args); break;
+    }
+    if (type == MSG_WARNING && g_control) g_control->warningIssued = 1;
+    return status;
+}
+
+StatusCode messaging_printDebugList(ErrorRecord* record, const char* format, const FmtArgs& args) {
+    ErrorRecord local{};
+    ErrorRecord* rec = record ? record : &local;
+    if (!g_control) return MSG_RESULT(rec, 74, "messaging_printDebug");
+    if (!(g_control->flags & FLAG_DEBUG)) return MSG_RESULT(rec, 0, "messaging_printDebug");
+    const char* fn = "printDebugImpl";
+    if (!format) return MSG_RESULT(rec, 3, fn);
+    char* buffer = g_control->textBuffer;
+    memset(buffer, 0, kTextBufferSize);
+    if (strutils_composeFromList(rec, buffer, kTextBufferSize, kTextBufferSize - 1, format, args))
+        return rec->status;
+    outputToErrorFile();
+    return display_showMessage(rec, buffer, getMessageTypeEntry(MSG_DEBUG)->colourCode,
+                               DISPLAY_FILE_AND_CONSOLE, stdStream(2));
+}
+
+StatusCode messaging_printErrorList(ErrorRecord* record, const ErrorRecord* error,
+                                    const FmtArgs& args) {
+    const char* fn = "messaging_printError";
+    ErrorRecord local{};
+    ErrorRecord* rec = record ? record : &local;
+    if (!g_control) return MSG_RESULT(rec, 74, fn);
+    if (!error) return MSG_RESULT(rec, 781, fn);
+    ErrorRecord copy = *error;  // the display may reuse the caller's record
+    StatusCode status = 0;
+    if (g_control->flags & FLAG_ERROR) status = displayErrorMessage(rec, copy.status, args);
+    ErrorRecord trace{};
+    messaging_printDebug(&trace, "Error %u: Library %s, Function %s, Line %d", copy.status,
+                         static_cast<const char*>(copy.library),
+                         static_cast<const char*>(copy.function), copy.line);
+    return status;
+}
+
+StatusCode messaging_changePrintType(ErrorRecord* record, int32_t entry, int32_t type) {
+    const char* fn = "messaging_changePrintType";
+    if (!g_control) return MSG_RESULT(record, 74, fn);
+    g_control->redirectEntry = entry;
+    g_control->redirectType = type;
+    return MSG_RESULT(record, 0, fn);
+}
+
+void messaging_disableAll() {
+    if (g_control) g_control->flags &= ~0x7Fu;
+}
+
+uint32_t messaging_getFirstError() { return g_control ? g_control->firstError : 0; }
+uint32_t messaging_getLastError() { return g_control ? g_control->lastError : 0; }
+uint32_t messaging_getWarningFlag() { return g_control ? g_control->warningIssued : 0; }

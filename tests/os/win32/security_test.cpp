@@ -56,4 +56,19 @@ TEST_F(SecurityTest, AccessCheckAgainstAnAdministratorsDescriptor) {
     EXPECT_TRUE(api.CloseHandle(token));
 }
 
+// The privilege is enabled through the token's adjust right, which a query-only token lacks.
+TEST_F(SecurityTest, ShutdownPrivilegeNeedsTheAdjustRight) {
+    os::Api& api = os::api();
+    os::HANDLE token = nullptr;
+    ASSERT_TRUE(api.OpenProcessToken(api.GetCurrentProcess(), os::TOKEN_QUERY, &token));
+    EXPECT_FALSE(api.EnableShutdownPrivilege(token));
+    EXPECT_EQ(api.GetLastError(), os::ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(api.CloseHandle(token));
+
+    ASSERT_TRUE(api.OpenProcessToken(api.GetCurrentProcess(),
+                                     os::TOKEN_QUERY | os::TOKEN_ADJUST_PRIVILEGES, &token));
+    EXPECT_TRUE(api.EnableShutdownPrivilege(token)) << api.GetLastError();
+    EXPECT_TRUE(api.CloseHandle(token));
+}
+
 }  // namespace

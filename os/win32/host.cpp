@@ -66,6 +66,8 @@ static_assert(offsetof(::VS_FIXEDFILEINFO, dwProductVersionMS) ==
 static_assert(offsetof(::VS_FIXEDFILEINFO, dwFileDateLS) ==
               offsetof(os::VS_FIXEDFILEINFO, dwFileDateLS));
 static_assert(sizeof(::GENERIC_MAPPING) == sizeof(os::GENERIC_MAPPING));
+// RtlGetVersion is called through its own pointer with the seam's record (276 bytes).
+static_assert(sizeof(::RTL_OSVERSIONINFOW) == sizeof(os::RTL_OSVERSIONINFOW));
 static_assert(sizeof(::GUID) == sizeof(os::GUID));
 static_assert(sizeof(::DEVPROPKEY) == sizeof(os::DEVPROPKEY));
 static_assert(offsetof(::DEVPROPKEY, pid) == offsetof(os::DEVPROPKEY, pid));

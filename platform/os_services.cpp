@@ -32,6 +32,7 @@ constexpr uint32_t kTextPropertyBytes = 2048;
 constexpr uint32_t kDriverKeyBytes = 520;
 constexpr uint32_t kRegistryPathChars = 260;
 constexpr uint32_t kRegistryWordBytes = 260;
+constexpr uint32_t kOsVersionInfoBytes = 284;
 
 // Access check against the private descriptor.
 constexpr os::DWORD kAccessRead = 1;
@@ -377,9 +378,13 @@ StatusCode checkOsVersion() {
     auto getVersion =
         reinterpret_cast<os::Api::RtlGetVersionFn>(api.GetProcAddress(ntdll, "RtlGetVersion"));
     if (getVersion == nullptr) return kStatusOsVersion;
-    os::RTL_OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-    if (getVersion(&info) != 0 || info.dwMajorVersion != 10) return kStatusOsVersion;
+    // The extended information block (284 bytes); its first part is the basic one.
+    union {
+        os::RTL_OSVERSIONINFOW info;
+        uint8_t bytes[kOsVersionInfoBytes];
+    } block{};
+    block.info.dwOSVersionInfoSize = kOsVersionInfoBytes;
+    if (getVersion(&block.info) != 0 || block.info.dwMajorVersion != 10) return kStatusOsVersion;
     messaging_printMessage(nullptr, MSG_VERBOSE, kStringOsVersion, 10, 0);
     return 0;
 }

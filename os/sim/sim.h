@@ -81,6 +81,8 @@ struct Counters {
     uint64_t serviceHandles = 0;     // service manager and service handles open now
     uint64_t tokens = 0;             // token handles open now
     uint64_t sids = 0;               // SIDs not freed
+    uint64_t deadlocks = 0;          // infinite waits on operations that never complete
+    uint32_t lastWaitMs = 0;         // timeout of the last WaitForSingleObject
 };
 Counters& counters();
 void resetCounters();

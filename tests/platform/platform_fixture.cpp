@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/display.h"
+
 namespace plat {
 
 namespace {
@@ -54,6 +56,7 @@ void CapturedTest::SetUp() {
     static bool initialised = false;
     if (!initialised) {
         messaging_init(nullptr);
+        display_init(nullptr, "", 0, 0);
         initialised = true;
     }
     messaging_configureType(nullptr, MSG_VERBOSE, 1);

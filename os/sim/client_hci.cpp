@@ -13,8 +13,8 @@
 //                      announced count), "partitions": [{"version", "state" u32}]}
 //   "partitions": [{"name" (four characters), "version", "tcbSvn" u32}]; a tag that names no
 //                 partition is refused with 0x81
-//   "rules": {"<rule id>": u32}; a rule not listed is refused with 0x9E; writes change the value
-//            until the next reset
+//   "rules": {"<rule id>": u32 or null}; a rule not listed, or null, is refused with 0x9E;
+//            writes change the value until the next reset
 //   "ruleDataLength": the data length byte of rule replies (0-255); 4
 //   "f0Cmd14": 0-255; 0
 //   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header for any
@@ -171,7 +171,8 @@ bool validate(const Json* section, ProfileError* error) {
             if (r.key().empty() || *end != '\0' || id > 0xFFFFFFFFul)
                 return profile_fail(error, e, "must be named by a decimal rule id");
             uint64_t v = 0;
-            if (!profile_valueU64(r.value(), e, 0, 0xFFFFFFFFu, &v, error)) return false;
+            if (!r.value().is_null() && !profile_valueU64(r.value(), e, 0, 0xFFFFFFFFu, &v, error))
+                return false;
         }
     }
     if (auto it = section->find("replies"); it != section->end()) {
@@ -328,7 +329,8 @@ bool ruleValue(const Json* section, uint32_t id, uint32_t* value) {
     }
     const Json* v = find(find(section, "rules"), std::to_string(id).c_str());
     uint64_t x = 0;
-    if (v == nullptr || !profile_valueU64(*v, "", 0, 0xFFFFFFFFu, &x, nullptr)) return false;
+    if (v == nullptr || v->is_null() || !profile_valueU64(*v, "", 0, 0xFFFFFFFFu, &x, nullptr))
+        return false;
     *value = static_cast<uint32_t>(x);
     return true;
 }

@@ -1,0 +1,59 @@
+// Engine tests on the simulated machine: the engine's run-wide state starts empty per test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/caps.h"
+#include "engine/hci.h"
+#include "engine/platform_mask.h"
+#include "engine/quorl.h"
+#include "tests/support/sim_machine.h"
+
+namespace enginetest {
+
+// Client rows of the driver that the tests use; a test's profile() may replace them.
+inline const char* const kDriverRows =
+    R"("driver": {"version": [2406, 5, 5, 0], "clients": [
+        {"row": 0, "maxMessageLength": 4096}, {"row": 1, "maxMessageLength": 4096},
+        {"row": 5, "maxMessageLength": 4096, "protocolVersion": 1},
+        {"row": 6, "maxMessageLength": 4096, "protocolVersion": 2},
+        {"row": 10, "maxMessageLength": 4096}, {"row": 19, "maxMessageLength": 4096},
+        {"row": 20, "maxMessageLength": 4096}]})";
+
+class EngineSimTest : public kaeltest::SimTest {
+protected:
+    std::string profile() const override { return std::string("{") + kDriverRows + "}"; }
+
+    void SetUp() override {
+        kaeltest::SimTest::SetUp();
+        resetEngine();
+    }
+    void TearDown() override {
+        resetEngine();
+        kaeltest::SimTest::TearDown();
+    }
+    static void resetEngine() {
+        quorl_resetState();
+        hci_resetState();
+        caps_resetState();
+        platform_resetAttributes();
+    }
+
+    // Requests written to a client row, and those with one HCI key (group | command << 8).
+    static uint64_t messages(int row) { return kaeltest::counters().messagesPerRow[row]; }
+    static uint64_t messages(int row, uint32_t key) {
+        return kaeltest::counters().messagesPerKey[std::make_pair(row, key)];
+    }
+    static uint64_t connects(int row) { return kaeltest::counters().connectsPerRow[row]; }
+
+    // Nothing of the driver left behind by the call just made.
+    static void expectNothingLeft() {
+        EXPECT_EQ(kaeltest::counters().openHandles, 0u);
+        EXPECT_EQ(kaeltest::counters().pendingOperations, 0u);
+        EXPECT_EQ(kaeltest::counters().liveEvents, 0u);
+    }
+};
+
+}  // namespace enginetest

@@ -74,7 +74,8 @@ constexpr uint16_t SUBPARAM_MULTIPLE = 0x80;
 // FIXED value lists are 32-byte texts ended by an empty one.
 using FixedText = char[32];
 
-// RANGE value lists: the first row always counts, each further one while it carries RANGE_CONTINUES.
+// RANGE value lists: the first row always counts, each further one while it carries
+// RANGE_CONTINUES; a list ends with a row that does not carry it.
 constexpr uint32_t RANGE_CONTINUES = 0x80;
 struct RangeRow {
     uint32_t flags;

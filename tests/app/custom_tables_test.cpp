@@ -18,7 +18,7 @@ const GlobalEntry kStoreState[] = {{g_state, nullptr, GLOBAL_STRING, 0, sizeof g
 const GlobalEntry kStoreLevel[] = {{&g_level, nullptr, GLOBAL_NUMBER, 0, 4, 0, ""},
                                    {nullptr, nullptr, 0, 0, 0, 0, ""}};
 constexpr FixedText kStates[] = {"on|off", ""};
-constexpr RangeRow kLevels[] = {{0, 1, 9}};
+constexpr RangeRow kLevels[] = {{0, 1, 9}, {0, 0, 0}};
 
 class ChainTables : public AppTest {
 protected:
@@ -116,8 +116,8 @@ TEST_F(ScreenTables, ListedSequenceContinuesOnAnIndentedLine) {
     EXPECT_EQ(DisplayExample(args.argc(), args.argv(), rules), 1u);
     // Each entry is 25 wide: from column 5 the third would reach column 80.
     const std::string listed =
-        " 1. [-ALPHAALPHAALPHAALPHA] [-BRAVOBRAVOBRAVOBRAVO] \n     [-CHARLIECHARLIECHARLI] \n";
-    EXPECT_NE(output().find(listed), std::string::npos) << output();
+        "  1. [-ALPHAALPHAALPHAALPHA] [-BRAVOBRAVOBRAVOBRAVO] \n     [-CHARLIECHARLIECHARLI] \n";
+    EXPECT_NE(output().find("\n" + listed), std::string::npos) << output();
 }
 
 }  // namespace

@@ -91,11 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"-FEAT", "x", "-VERBOSE", "-PAGE", "-PAGE"},
         std::vector<std::string>{"-FWSTS", "-VERBOSE", "a", "b"},
         std::vector<std::string>{"-h", "-VER"}, std::vector<std::string>{"-H", "x"},
-        std::vector<std::string>{"-EXP", "-FEAT", "x"}, std::vector<std::string>{"-H", "-H"},
-        // Values one character below their capacity are refused.
-        std::vector<std::string>{"-FEAT", std::string(199, 'n')},
-        std::vector<std::string>{"-FEAT", "a", "-VALUE", std::string(199, 'v')},
-        std::vector<std::string>{"-VERBOSE", std::string(127, 'f')}));
+        std::vector<std::string>{"-EXP", "-FEAT", "x"}, std::vector<std::string>{"-H", "-H"}));
+
+TEST_F(AppTest, ValuesOneBelowTheirCapacityAreRefusedWhole) {
+    EXPECT_EQ(parse({"-FEAT", std::string(199, 'n')}), 0u);
+    EXPECT_STREQ(g_toolOptions.featureName, "");
+    TearDown();
+    SetUp();
+    EXPECT_EQ(parse({"-FEAT", "a", "-VALUE", std::string(199, 'v')}), 0u);
+    EXPECT_STREQ(g_toolOptions.expectedValue, "");
+    TearDown();
+    SetUp();
+    EXPECT_EQ(parse({"-VERBOSE", std::string(127, 'f')}), 0u);
+    EXPECT_STREQ(g_toolOptions.outputFileName, "");
+}
 
 struct Screen {
     std::vector<std::string> words;
@@ -154,7 +163,7 @@ TEST_F(AppTest, EmptyLineIsAnsweredAtOnceWhenZeroParametersAreAllowed) {
 // The generic parser with value kinds this tool's tables do not use.
 
 constexpr RangeRow kRanges[] = {{0, 10, 20}, {RANGE_CONTINUES, 100, 0xFFFFFFFFu}, {0, 0, 5}};
-constexpr RangeRow kBadRange[] = {{0, 9, 3}};
+constexpr RangeRow kBadRange[] = {{0, 9, 3}, {0, 0, 0}};
 
 TEST(RangeEntry, ValuesAgainstTheRows) {
     SubParameterDef row{1, nullptr, kRanges, SUBPARAM_RANGE, 0, "<n>"};
@@ -236,9 +245,9 @@ TEST(GlobalEntry, EachKindStoresItsValue) {
     EXPECT_EQ(UpdateGlobalEntry(&list[1], nullptr, 0, 0, nullptr), 1u);
     EXPECT_EQ(UpdateGlobalEntry(nullptr, "1", 0, 0, nullptr), 1u);
 
-    GlobalEntry odd[] = {{&number, nullptr, GLOBAL_NUMBER, 0, 3, 0, ""}};
+    GlobalEntry odd[] = {{&number, nullptr, GLOBAL_NUMBER, 0, 3, 0, ""}, {}};
     EXPECT_EQ(UpdateGlobalEntry(odd, "5", 0, 0, nullptr), 1u);
-    GlobalEntry failing[] = {{nullptr, failCallback, GLOBAL_CALLBACK, 0, 0, 0, ""}};
+    GlobalEntry failing[] = {{nullptr, failCallback, GLOBAL_CALLBACK, 0, 0, 0, ""}, {}};
     EXPECT_EQ(UpdateGlobalEntry(failing, "", 0, 0, nullptr), 1u);
     GlobalEntry empty[] = {{nullptr, nullptr, 0, 0, 0, 0, ""}};
     EXPECT_EQ(UpdateGlobalEntry(empty, "", 0, 0, nullptr), 0u);

@@ -44,12 +44,12 @@ const std::string kExamples =
     " all supported command-line sequences with the parameters given.\n";
 
 const std::string kSequencesHeading =
-    "\n The parameters provided are supported in the following command-line sequences:\n\n";
+    " The parameters provided are supported in the following command-line sequences:\n\n";
 const std::string kSequencesClosing =
     "\n Using -EXP without any additional input will display examples of \n"
     " common command-line input.\n";
 const std::string kNoSequence =
-    "\n There are no valid command-line sequences with the parameters provided.\n";
+    " There are no valid command-line sequences with the parameters provided.\n";
 const std::string kError37 = "\nError 37: Invalid command line option(s).\n";
 const std::string kError74 =
     "\nError 74: Failed to communicate with Sorvan\n"
@@ -101,26 +101,26 @@ struct ExampleCase {
 TEST(CommandLineE2E, ExamplesForParameters) {
     const ExampleCase cases[] = {
         {{"-EXP", "FEAT"},
-         " 1. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
-         " 2. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
+         "  1. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
+         "  2. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
         {{"/exp", "feat", "Feat"},
-         " 1. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
-         " 2. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
+         "  1. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
+         "  2. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
         {{"-EXP", "VERBOSE"},
-         " 1. [-VERBOSE [filename]] [-PAGE] \n"
-         " 2. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
-         " 3. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"
-         " 4. -FWSTS [-VERBOSE [filename]] \n"
-         " 5. -ULMARVER [-VERBOSE [filename]] [-PAGE] \n"
-         " 6. -TOLVARBIND [-VERBOSE [filename]] \n"},
-        {{"-EXP", "H"}, " 1. -H|? \n"},
-        {{"-EXP", "?"}, " 1. -H|? \n"},
-        {{"-EXP", "exp"}, " 1. -EXP [arg_name] \n"},
-        {{"-EXP", "VALUE", "PAGE"}, " 1. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
+         "  1. [-VERBOSE [filename]] [-PAGE] \n"
+         "  2. -FEAT <name> [-VERBOSE [filename]] [-PAGE] \n"
+         "  3. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"
+         "  4. -FWSTS [-VERBOSE [filename]] \n"
+         "  5. -ULMARVER [-VERBOSE [filename]] [-PAGE] \n"
+         "  6. -TOLVARBIND [-VERBOSE [filename]] \n"},
+        {{"-EXP", "H"}, "  1. -H|? \n"},
+        {{"-EXP", "?"}, "  1. -H|? \n"},
+        {{"-EXP", "exp"}, "  1. -EXP [arg_name] \n"},
+        {{"-EXP", "VALUE", "PAGE"}, "  1. -FEAT <name> -VALUE <value> [-VERBOSE [filename]] [-PAGE] \n"},
     };
     for (const ExampleCase& c : cases) {
         ToolResult r = runTool(c.args);
-        EXPECT_EQ(r.out, banner() + kSequencesHeading + c.sequences + kSequencesClosing)
+        EXPECT_EQ(r.out, banner() + "\n" + kSequencesHeading + c.sequences + kSequencesClosing)
             << c.args[1];
         kaeltest::expectExitWord(r, 0);
     }
@@ -129,11 +129,11 @@ TEST(CommandLineE2E, ExamplesForParameters) {
 TEST(CommandLineE2E, ExamplesThatListNothing) {
     for (const char* word : {"TIMER", "INTVER"}) {
         ToolResult r = runTool({"-EXP", word});
-        EXPECT_EQ(r.out, banner() + kNoSequence + kError37) << word;
+        EXPECT_EQ(r.out, banner() + "\n" + kNoSequence + kError37) << word;
         kaeltest::expectExitWord(r, 0x250C);
     }
     ToolResult r = runTool({"-EXP", "FEAT", "FWSTS"});
-    EXPECT_EQ(r.out, banner() + kNoSequence + kError37);
+    EXPECT_EQ(r.out, banner() + "\n" + kNoSequence + kError37);
     kaeltest::expectExitWord(r, 0x250C);
 }
 

@@ -471,12 +471,6 @@ bool loadDevices(const Json& p, Machine* m, ProfileError* e) {
                 !profile_readBool(f, "openable", p2, &d.openable, e) ||
                 !profile_readU32(f, "openError", p2, 1, 0xFFFF, &d.openError, e))
                 return false;
-            if (!d.node.empty()) {
-                bool found = false;
-                for (const auto& n : m->nodes)
-                    if (lower(n.id) == lower(d.node)) found = true;
-                if (!found) return profile_fail(e, p2 + "/node", "names no node of /devices/nodes");
-            }
             m->interfaces.push_back(std::move(d));
         }
     }
@@ -727,6 +721,18 @@ void mergeJson(Json* target, const Json& patch) {
     if (!patch.is_object() || !target->is_object()) {
         *target = patch;
         return;
+    }
+    // The SMBIOS table has one source: a patch that names one replaces the target's.
+    auto sm = patch.find("smbios");
+    auto tsm = target->find("smbios");
+    if (sm != patch.end() && sm->is_object() && tsm != target->end() && tsm->is_object()) {
+        static const char* const kSources[] = {"dumpBin", "tableHex", "structures"};
+        bool names = false;
+        for (const char* k : kSources) names = names || sm->contains(k);
+        if (names) {
+            for (const char* k : kSources) tsm->erase(k);
+            tsm->erase("version");   // a dump brings its own
+        }
     }
     for (auto it = patch.begin(); it != patch.end(); ++it) {
         auto t = target->find(it.key());

@@ -47,8 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{R"({"registry": {"SOFTWARE\\X": {"v": true}}})", "/registry/SOFTWARE\\X/v", "REG_SZ"},
         BadProfile{R"({"devices": {"interfaces": [{"classGuid": "{1234}", "path": "p"}]}})",
                    "/devices/interfaces/0/classGuid", "GUID"},
-        BadProfile{R"({"devices": {"interfaces": [{"classGuid": "kaeli", "path": "p", "node": "X"}]}})",
-                   "/devices/interfaces/0/node", "names no node"},
         BadProfile{R"({"smbios": {"structures": [{"type": 0, "data": "0g"}]}})", "/smbios/structures/0/data",
                    "hex"},
         BadProfile{R"({"smbios": {"dumpBin": "no-such-dump.bin"}})", "/smbios/dumpBin", "cannot read"},

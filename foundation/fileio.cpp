@@ -139,8 +139,11 @@ StatusCode fileio_open(const char* path, const char* mode, FILE** stream) {
     char name[kMaxPath];
     ErrorRecord record{};
     if (strutils_compose(&record, name, sizeof name, sizeof name - 1, "%s", path)) return 160;
+    // Read modes compare without regard to case; the runtime knows them in lower case.
+    const char* runtimeMode = mode;
+    if (isReadMode(mode)) runtimeMode = mode[1] ? "rb" : "r";
     FILE* file = nullptr;
-    int error = os::api().FOpen(&file, name, mode);
+    int error = os::api().FOpen(&file, name, runtimeMode);
     if (error == 0 && file) {
         *stream = file;
         return 0;

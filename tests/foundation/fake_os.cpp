@@ -1,6 +1,5 @@
 #include "tests/foundation/fake_os.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +7,6 @@
 #include "foundation/messaging.h"
 #include "os/host.h"
 
-#ifndef _WIN32
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fake {
 namespace {
@@ -48,72 +42,6 @@ void clearOutput() {
     g_console.err = tmpfile();
 }
 
-void useHostFiles(os::Api& t) {
-#ifdef _WIN32
-    os::Api host = os::hostApi();
-    t.GetFileAttributesA = host.GetFileAttributesA;
-    t.GetFinalPathNameA = host.GetFinalPathNameA;
-    t.FullPath = host.FullPath;
-    t.Access = host.Access;
-    t.FOpen = host.FOpen;
-    t.Remove = host.Remove;
-    t.GetCwd = host.GetCwd;
-#else
-    t.GetFileAttributesA = [](const char* path) -> os::DWORD {
-        struct stat st;
-        if (lstat(path, &st) != 0) return os::INVALID_FILE_ATTRIBUTES;
-        if (S_ISLNK(st.st_mode)) return os::FILE_ATTRIBUTE_ARCHIVE | os::FILE_ATTRIBUTE_REPARSE_POINT;
-        if (S_ISDIR(st.st_mode)) return os::FILE_ATTRIBUTE_DIRECTORY;
-        return os::FILE_ATTRIBUTE_ARCHIVE;
-    };
-    t.GetFinalPathNameA = [](const char* path, char* out, os::DWORD size) -> os::DWORD {
-        char resolved[PATH_MAX];
-        if (!realpath(path, resolved)) return 0;
-        size_t n = strlen(resolved);
-        if (n >= size) return static_cast<os::DWORD>(n + 1);
-        memcpy(out, resolved, n + 1);
-        return static_cast<os::DWORD>(n);
-    };
-    // Absolute form with . and .. removed lexically; the file need not exist.
-    t.FullPath = [](char* out, const char* path, size_t size) -> char* {
-        std::string joined;
-        if (path[0] != '/') {
-            char cwd[PATH_MAX];
-            if (!getcwd(cwd, sizeof cwd)) return nullptr;
-            joined = std::string(cwd) + "/" + path;
-        } else {
-            joined = path;
-        }
-        std::vector<std::string> parts;
-        size_t i = 0;
-        while (i <= joined.size()) {
-            size_t j = joined.find('/', i);
-            if (j == std::string::npos) j = joined.size();
-            std::string part = joined.substr(i, j - i);
-            if (part == "..") {
-                if (!parts.empty()) parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            i = j + 1;
-        }
-        std::string result;
-        for (auto& p : parts) result += "/" + p;
-        if (result.empty()) result = "/";
-        if (result.size() >= size) return nullptr;
-        memcpy(out, result.c_str(), result.size() + 1);
-        return out;
-    };
-    t.Access = [](const char* path, int mode) -> int { return access(path, mode == 0 ? F_OK : mode); };
-    t.FOpen = [](FILE** stream, const char* path, const char* mode) -> int {
-        *stream = fopen(path, mode);
-        return *stream ? 0 : errno;
-    };
-    t.Remove = [](const char* path) -> int { return remove(path); };
-    t.GetCwd = [](char* out, int size) -> char* { return getcwd(out, static_cast<size_t>(size)); };
-#endif
-}
-
 void install() {
     if (!g_installed) g_saved = os::api();
     g_installed = true;
@@ -129,7 +57,6 @@ void install() {
 #endif
     clearOutput();
     os::Api t = os::hostApi();
-    useHostFiles(t);
     t.GetStdHandle = [](os::DWORD which) -> os::HANDLE {
         return which == os::STD_OUTPUT_HANDLE ? kOut : os::INVALID_HANDLE_VALUE;
     };

@@ -1,6 +1,6 @@
 // A focused fake of the seam for the foundation tests: a scripted console whose output
 // lands in temporary streams, recorded colours and exits, and the environment as a map.
-// Files use the host's own functions.
+// Files, clocks and the rest are the host's own.
 #pragma once
 
 #include <cstdio>
@@ -42,8 +42,5 @@ void uninstall();
 std::string stdoutText();
 std::string stderrText();
 void clearOutput();
-
-// Host file functions on Linux with link-aware attributes; the host table on Windows.
-void useHostFiles(os::Api& table);
 
 }  // namespace fake

@@ -9,6 +9,11 @@
 #include "app/cmdline_parser.h"
 #include "app/cmdline_tables.h"
 #include "app/tool_info.h"
+#include "engine/caps.h"
+#include "engine/chipset_id.h"
+#include "engine/hci.h"
+#include "engine/platform_mask.h"
+#include "engine/quorl.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
@@ -61,8 +66,15 @@ protected:
         g_toolOptions = {};
         messaging_deinit();
         display_reset();
+        caps_resetState();
+        hci_resetState();
+        chipset_resetCache();
+        quorl_resetState();
+        platform_resetAttributes();
         ErrorRecord record{};
         messaging_init(&record);
+        // Messages reach the captured console; no copy file, no paging.
+        display_init(&record, "", 0, 0);
     }
     void TearDown() override {
         messaging_deinit();

@@ -86,8 +86,6 @@ TEST_F(ScreenTables, UsageLineBreaksCountTheProgramNameTwice) {
     const std::string program(30, 'P');
     RegisterParserTables(g_parameterTable, g_subParameterTable, program.c_str(), g_headRows,
                          g_noteRows, g_exampleRows);
-    ErrorRecord record{};
-    display_init(&record, "", 0, 0);
     DisplayHelpMenu();
     const std::string indent(20, ' ');  // the help column width is less than the name's
     const std::string usage = program + " [-EXP] [-H|?] \n" + indent + "[-VER] [-ULMARVER] \n" +
@@ -110,8 +108,6 @@ TEST_F(ScreenTables, ListedSequenceContinuesOnAnIndentedLine) {
                              {1, {{0, RULE_END}}}};
     const TextRow none[1] = {""};
     RegisterParserTables(params, subs, "tool", none, none, none);
-    ErrorRecord record{};
-    display_init(&record, "", 0, 0);
     Argv args({"-EXP", "alphaalphaalphaalpha"});
     EXPECT_EQ(DisplayExample(args.argc(), args.argv(), rules), 1u);
     // Each entry is 25 wide: from column 5 the third would reach column 80.

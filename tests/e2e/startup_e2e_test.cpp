@@ -51,6 +51,12 @@ TEST(StartupE2E, FirmwareStatusStillShownForRecoveryAndDisabledEngines) {
     }
 }
 
+TEST(StartupE2E, UnreadableRegistersEndTheFirmwareStatusModeSilently) {
+    ToolResult r = runTool({"-FWSTS"}, kaeltest::profile("registers_unreadable"));
+    EXPECT_EQ(r.out, banner());
+    kaeltest::expectExitWord(r, 0x3D0A);
+}
+
 TEST(StartupE2E, UnsupportedChipsetEndsWith624) {
     ToolResult r = runTool({"-FWSTS"}, kaeltest::profile("unsupported_chipset"));
     EXPECT_EQ(r.out, banner() +

@@ -202,8 +202,13 @@ TEST_F(FileRules, CopyFileRefusedInASystemFolderStillInitialisesTheConsole) {
 }
 
 TEST_F(FileRules, ReservedDeviceNames) {
+#ifdef _WIN32
+    const int inConD = 0;  // Windows itself refuses to create a folder named CON.d
+#else
+    const int inConD = 1;
     fs::create_directories(root / "work" / "CON.d");
     writeFile(root / "work" / "CON.d" / "x", "");
+#endif
     struct Case { std::string path; StatusCode status; int exists; };
     const Case cases[] = {
         {"con", 700, -1},
@@ -211,7 +216,7 @@ TEST_F(FileRules, ReservedDeviceNames) {
         {"NUL.log", 700, -1},
         {"sub\\com9", 700, -1},
         {(root / "work" / "COM10").string(), 0, 0},
-        {(root / "work" / "CON.d" / "x").string(), 0, 1},
+        {(root / "work" / "CON.d" / "x").string(), 0, inConD},
     };
     for (const auto& c : cases) {
         int exists = -1;

@@ -118,6 +118,41 @@ TEST_F(DevenumTest, InterfaceListFailures) {
     EXPECT_EQ(counters().heapBlocks, 0u);
 }
 
+TEST_F(DevenumTest, GraphicsListAndParentLocation) {
+    const std::string display =
+        R"(, "class": "Display", "classGuid": "{4d36e968-e325-11ce-bfc1-08002be10318}")";
+    const std::string gpu = R"(PCI\\VEN_1D7A&DEV_56A0&SUBSYS_00011D7A\\4&1)";
+    const std::string port = R"(PCI\\VEN_1D7A&DEV_7A38&SUBSYS_0\\3&1&E0)";
+    ASSERT_TRUE(kaeltest::patchSim(
+        R"({"devices": {"nodes": [)" +
+        node(gpu, 0, 0, display + R"(, "bus": 259, "parent": ")" + port + "\"") + "," +
+        node(port, 28, 0, R"(, "parent": "ROOT\\0")") + "," +
+        node(R"(PCI\\VEN_1D7A&DEV_7A8C&SUBSYS_0\\3&1&F8)", 31, 0, display) + "," +
+        node(R"(PCI\\VEN_1D7A&DEV_0B60\\4&2)", 0, 0, display) + "," + node(R"(ROOT\\0)", 0, 0) +
+        R"(], "interfaces": [{"classGuid": "kaeli", "path": "\\\\?\\gfx", "node": ")" + gpu +
+        "\"}]}}"));
+    GraphicsDeviceRecord records[2] = {};
+    uint32_t count = 0;
+    EXPECT_EQ(devenum_listGraphicsDevices(records, &count), 0u);
+    EXPECT_EQ(count, 0u);
+    count = 2;
+    ASSERT_EQ(devenum_listGraphicsDevices(records, &count), 0u);
+    ASSERT_EQ(count, 1u);  // the bridge is no graphics row; the last ID lacks SUBSYS
+    EXPECT_EQ(records[0].deviceId, 0x56A0);
+    EXPECT_EQ(records[0].vendorId, NorvikPciVendorId);
+    EXPECT_EQ(records[0].location.busHigh, 1);
+    EXPECT_EQ(records[0].location.bus, 3);
+    EXPECT_EQ(counters().heapBlocks, 0u);
+
+    const std::u16string path = kaeltest::wide("\\\\?\\gfx");
+    PciLocation location = {};
+    ASSERT_EQ(devenum_getParentLocation(path.c_str(), &location, 0), 0u);
+    EXPECT_EQ(location.device, 28);
+    ASSERT_EQ(devenum_getParentLocation(path.c_str(), &location, 1), 0u);
+    EXPECT_EQ(location.device, 0);
+    EXPECT_EQ(devenum_getParentLocation(kaeltest::wide("\\\\?\\none").c_str(), &location, 0), 3u);
+}
+
 TEST_F(DevenumTest, HardwareAccessStubs) {
     for (int i = 0; i < 2; ++i) {
         pciAccess_releaseHandle();

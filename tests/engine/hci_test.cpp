@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/hci.h"
+#include "engine/result_map.h"
 #include "tests/engine/engine_sim.h"
 
 namespace {
@@ -189,6 +190,47 @@ TEST_F(HciTest, PartitionRecords) {
     EXPECT_EQ(hci_getPartitionInfo(nullptr, 1, &count, 0), 3u);
     EXPECT_EQ(hci_getPartitionInfo(records, 1, nullptr, 0), 3u);
     expectNothingLeft();
+}
+
+TEST_F(HciTest, ProfileSectionErrorsNameTheField) {
+    const struct {
+        const char* patch;
+        const char* field;
+    } cases[] = {
+        {R"({"hci": {"bootstate": 1}})", "/hci/bootstate"},
+        {R"({"hci": {"lastResetReason": 256}})", "/hci/lastResetReason"},
+        {R"({"hci": {"fwVersion": {"code": "16.1.25"}}})", "/hci/fwVersion/code"},
+        {R"({"hci": {"regionAccess": [1, 2, 3]}})", "/hci/regionAccess"},
+        {R"({"hci": {"chipset": {"deviceId": 65536}}})", "/hci/chipset/deviceId"},
+        {R"({"hci": {"partitions": [{"name": "FTP"}]}})", "/hci/partitions/0/name"},
+        {R"({"hci": {"bootPartitions": {"partitions": [{}, {}, {}, {}]}}})",
+         "/hci/bootPartitions/partitions"},
+        {R"({"hci": {"rules": {"zero": 1}}})", "/hci/rules/zero"},
+        {R"({"hci": {"replies": {"0x1100": "0g"}}})", "/hci/replies/0x1100"},
+    };
+    for (const auto& c : cases) {
+        os::sim::ProfileError error;
+        EXPECT_FALSE(os::sim::patchProfile(c.patch, &error)) << c.patch;
+        EXPECT_EQ(error.field, c.field) << c.patch;
+    }
+}
+
+TEST_F(HciTest, OtherRequestsAnswerFromTheProfile) {
+    patch(R"({"hci": {"replies": {"0x1100": "01 02"}}})");
+    const uint8_t request[4] = {0x00, 0x11, 0x00, 0x00};
+    uint8_t reply[16] = {};
+    uint64_t length = sizeof(reply);
+    ASSERT_EQ(quorl_transact(QUORL_CLIENT_HCI, request, 4, reply, &length, 4, 1000), 0u);
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(reply[1] & 0x7F, 0x11);
+    EXPECT_EQ(reply[1] & 0x80, 0x80);
+    EXPECT_EQ(reply[3], 0);
+    EXPECT_EQ(reply[4], 1);
+    EXPECT_EQ(reply[5], 2);
+    const uint8_t unknown[4] = {0x07, 0x01, 0x00, 0x00};
+    length = sizeof(reply);
+    ASSERT_EQ(quorl_transact(QUORL_CLIENT_HCI, unknown, 4, reply, &length, 4, 1000), 0u);
+    EXPECT_EQ(quorl_mapResultToStatus(reply[3], QUORL_CLIENT_HCI), 727u);
 }
 
 class HciPartitionConnectTest : public enginetest::EngineSimTest {

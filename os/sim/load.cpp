@@ -808,6 +808,22 @@ bool patchProfile(const Str& jsonPatch, ProfileError* error) {
     return patchProfileJson(patch, error);
 }
 
+bool injectFailure(const Str& entry, uint64_t skip, uint64_t count, DWORD error) {
+    Json list = Json::array();
+    auto f = g_machine.profile.find("failures");
+    if (f != g_machine.profile.end() && f->contains(entry)) {
+        const Json& old = (*f)[entry];
+        if (old.is_array()) list = old;
+        else if (old.is_object()) list.push_back(old);
+        else if (old == true) list.push_back(Json::object());
+    }
+    Json one = {{"skip", skip}, {"count", count}};
+    if (error) one["error"] = error;
+    list.push_back(one);
+    ProfileError e;
+    return patchProfileJson(Json{{"failures", {{entry, list}}}}, &e);
+}
+
 Str describeError(const Str& source, const ProfileError& error) {
     return source + ": " + (error.field.empty() ? Str("/") : error.field) + ": " + error.problem;
 }

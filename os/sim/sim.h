@@ -39,6 +39,10 @@ bool loadProfileJson(const Json& profile, const std::string& source, ProfileErro
 bool patchProfile(const std::string& jsonPatch, ProfileError* error);
 bool patchProfileJson(const Json& patch, ProfileError* error);
 
+// Makes calls of one seam entry fail after `skip` good calls, `count` times (0: from then on),
+// with `error` (0: the entry's usual error): the profile's "failures" member, added to.
+bool injectFailure(const std::string& entry, uint64_t skip = 0, uint64_t count = 0, DWORD error = 0);
+
 // The loaded profile (defaults filled in by validation are not added to it).
 const Json& loadedProfile();
 bool isLoaded();

@@ -305,9 +305,14 @@ TEST(SimConfigManager, DeviceWalkAndNodeProperties) {
 }
 
 TEST(SimConfigManager, InjectedHeapFreeFailureStillReleases) {
-    kaeltest::SimMachine sim(R"({"failures": {"HeapFree": true}})");
-    void* p = api().HeapAllocZeroed(16);
-    EXPECT_FALSE(api().HeapFree(p));
+    kaeltest::SimMachine sim;
+    // From a test: the second call from now fails, once.
+    ASSERT_TRUE(os::sim::injectFailure("HeapFree", 1, 1));
+    const BOOL expected[] = {TRUE_, FALSE_, TRUE_};
+    for (BOOL e : expected) {
+        void* p = api().HeapAllocZeroed(16);
+        EXPECT_EQ(api().HeapFree(p), e);
+    }
     EXPECT_EQ(kaeltest::counters().heapBlocks, 0u);
 }
 

@@ -510,6 +510,8 @@ inline const ExpectedText kExpectedStrings[] = {
     {62, "H"},
     {63, "LP"},
     {64, "Found an Norvik Zumi Wireless device\n"},
+    {66, "Found SM BIOS table type %d\n"},
+    {68, "SM BIOS table entry point structure not found\n"},
     {71, "CTR-C handler settings failed. Don't interrupt program execution."},
     {72, "%.1f"},
     {73, "%08x-%04hx-%04hx-%02hhx%02hhx-%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx"},

@@ -76,7 +76,7 @@ TEST_F(SmbiosTest, TypeZeroThatDoesNotYieldLetsTheWalkGoOn) {
     }
     // Every not-found ends in the verbose message, never in the malformed warning.
     EXPECT_EQ(count(kMalformed), 0u);
-    EXPECT_EQ(count(kNotFound), 6u);
+    EXPECT_EQ(count(kNotFound), 7u);
 }
 
 TEST_F(SmbiosTest, KaelBxVersionNeedsItsSignature) {

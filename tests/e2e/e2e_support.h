@@ -19,6 +19,15 @@ inline std::string profile(const std::string& name) {
     return text.str();
 }
 
+// Standard output with the line ends of a text stream on Windows (CR LF) read as LF.
+inline std::string shown(const ToolResult& r) {
+    std::string text;
+    text.reserve(r.out.size());
+    for (size_t i = 0; i < r.out.size(); ++i)
+        if (!(r.out[i] == '\r' && i + 1 < r.out.size() && r.out[i + 1] == '\n')) text += r.out[i];
+    return text;
+}
+
 // Windows passes the whole exit status word; a Linux shell sees only its low byte.
 inline void expectExitWord(const ToolResult& r, uint32_t word) {
     EXPECT_FALSE(r.signalled);

@@ -235,7 +235,7 @@ struct Runtime {
     Counters counters;
     Recorded recorded;
     std::map<uintptr_t, HandleObject> handles;
-    uintptr_t nextHandle = 0x10000;
+    uintptr_t nextHandle = 0x40000000;   // far above the handles a real process holds
     std::map<OVERLAPPED*, Operation> operations;
     std::map<std::string, uint64_t> calls;        // calls per seam entry name (for failures)
     std::vector<RuntimeService> services;

@@ -293,7 +293,7 @@ TEST_F(OsServicesTest, WirelessAdapterVersions) {
     Fake::Adapter ethernet = wifi("Norvik Ethernet Connection", "Norvik");
     ethernet.path = "\\\\?\\PCI#eth";
     const Case cases[] = {
-        {"Wi-Fi and maker in mixed case", {wifi("nORVIK(R) wI-fI 7 BE200 320MHz", "Norvik Corporation")}, 0, "0x0042", "23.40.0.4"},
+        {"Wi-Fi and maker in mixed case", {wifi("nORVIK(R) zUMI wI-fI aDAPTER zw-41", "Norvik Corporation")}, 0, "0x0042", "23.40.0.4"},
         {"wireless in the description", {wifi("Norvik Dual Band Wireless-AC 8265", "Norvik")}, 0, "0x0042", "23.40.0.4"},
         {"manufacturer in capitals", {wifi("Norvik Wi-Fi 6", "NORVIK")}, 0, "Not Available", "Not Available"},
         {"not the maker's", {wifi("Other Wi-Fi 6", "Norvik")}, 0, "Not Available", "Not Available"},

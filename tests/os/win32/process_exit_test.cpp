@@ -29,7 +29,7 @@ struct ChildMode {
             os::api().ExitProcess(kExitWord);
         }
         if (std::strcmp(mode, "crash") == 0) {
-            int* volatile nowhere = nullptr;
+            volatile int* volatile nowhere = nullptr;
             *nowhere = 1;
         }
         std::_Exit(3);

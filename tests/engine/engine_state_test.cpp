@@ -206,11 +206,13 @@ TEST_F(EngineStateSim, ShowPrintsRegistersThenTheDecodedText) {
     EXPECT_EQ(0u, fwsts_showRegisters(regs, 6, FWSTS_SHOW_PRINT));
     EXPECT_EQ(registers + "General FW Information\n" + decoded + "\n", kaeltest::stdoutText());
 
-    // A failed decoding is shown as an error and the registers still stand.
+    // A failed decoding is shown as an error and the registers still stand; with -VERBOSE
+    // still on, the SMBIOS fallback says that it found no copy.
     use(merged(driverRegisters(driverRegister({0})), smbiosWithoutRegisters()));
     os::sim::clearConsoleOutput();
     EXPECT_EQ(0u, fwsts_showRegisters(regs, 6, FWSTS_SHOW_PRINT));
-    EXPECT_EQ(registers + "\nError 3: Internal Error. Unexpected error occurred.\n",
+    EXPECT_EQ(registers + "SM BIOS table entry point structure not found\n" +
+                  "\nError 3: Internal Error. Unexpected error occurred.\n",
               kaeltest::stdoutText());
 }
 

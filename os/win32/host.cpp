@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 // Exported by cfgmgr32 (and in its import library) but not declared by the mingw-w64 headers.
 extern "C" __declspec(dllimport) CONFIGRET WINAPI CM_Get_Device_Interface_PropertyW(
@@ -178,6 +179,28 @@ int win32_dupEnv(char** value, size_t* size, const char* name) {
         return ENOMEM;
     }
     std::memcpy(copy, found, length);
+    *value = copy;
+    if (size) *size = length;
+    return 0;
+}
+
+// _wdupenv_s in the same way; the size counts characters with the NUL.
+int win32_dupEnvW(os::WCHAR** value, size_t* size, const os::WCHAR* name) {
+    if (value == nullptr || name == nullptr) {
+        errno = EINVAL;
+        return EINVAL;
+    }
+    *value = nullptr;
+    if (size) *size = 0;
+    const wchar_t* found = ::_wgetenv(ww(name));
+    if (found == nullptr) return 0;
+    const size_t length = std::wcslen(found) + 1;
+    auto* copy = static_cast<os::WCHAR*>(std::malloc(length * sizeof(os::WCHAR)));
+    if (copy == nullptr) {
+        errno = ENOMEM;
+        return ENOMEM;
+    }
+    std::memcpy(copy, found, length * sizeof(os::WCHAR));
     *value = copy;
     if (size) *size = length;
     return 0;
@@ -415,6 +438,10 @@ Api hostApi() {
     t.GetLastError = []() -> DWORD { return ::GetLastError(); };
     t.SetLastError = [](DWORD error) { ::SetLastError(error); };
     t.FormatSystemMessage = win32_formatSystemMessage;
+    t.GetFileAttributesW = [](const WCHAR* path) -> DWORD {
+        return ::GetFileAttributesW(ww(path));
+    };
+    t.DupEnvW = win32_dupEnvW;
 
     // Registry
     t.RegOpenKeyExA = [](HKEY key, const char* subKey, DWORD options, REGSAM sam,

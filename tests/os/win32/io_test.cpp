@@ -169,6 +169,7 @@ TEST_F(FileTest, TextModeStreamWritesCarriageReturnLineFeed) {
     const os::DWORD attributes = api.GetFileAttributesA(path.c_str());
     EXPECT_NE(attributes, os::INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(attributes & os::FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(api.GetFileAttributesW(win32test::widen(path).c_str()), attributes);
     EXPECT_EQ(api.Access(path.c_str(), 0), 0);
 
     // The final path is plain and absolute, and its buffer rule is the Windows one.
@@ -198,6 +199,8 @@ TEST_F(FileTest, MissingFileGivesFileNotFound) {
     EXPECT_EQ(api.FOpen(&stream, path.c_str(), "r"), 2);  // ENOENT
     EXPECT_EQ(stream, nullptr);
     const std::u16string wide = win32test::widen(path);
+    EXPECT_EQ(api.GetFileAttributesW(wide.c_str()), os::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(api.GetLastError(), os::ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(api.DeleteFileW(wide.c_str()));
     EXPECT_EQ(api.GetLastError(), os::ERROR_FILE_NOT_FOUND);
 }
@@ -217,6 +220,18 @@ TEST_F(FileTest, EnvironmentAndPaths) {
     const os::UINT length = api.GetWindowsDirectoryW(windows, 260);
     ASSERT_GT(length, 0u);
     EXPECT_EQ(length, std::strlen(value));
+
+    // The wide reader gives the same text, its size in characters.
+    os::WCHAR* wide = nullptr;
+    size_t wideSize = 0;
+    ASSERT_EQ(api.DupEnvW(&wide, &wideSize, u"windir"), 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(std::u16string(wide), win32test::widen(value));
+    EXPECT_EQ(wideSize, std::strlen(value) + 1);
+    std::free(wide);
+    EXPECT_EQ(api.DupEnvW(&wide, &wideSize, u"KAEL_NO_SUCH_VARIABLE"), 0);
+    EXPECT_EQ(wide, nullptr);
+    EXPECT_EQ(wideSize, 0u);
     std::free(value);
 
     char cwd[260] = {};

@@ -8,6 +8,23 @@ namespace {
 
 using SystemTest = Win32Host;
 
+// Every entry of the table is the real call, none left at the failing stub (a seam entry
+// added later needs its Windows form here too).
+TEST_F(SystemTest, EveryEntryIsImplemented) {
+    static_assert(sizeof(os::Api) % sizeof(void*) == 0);
+    const os::Api host = os::hostApi();
+    const os::Api stubs = os::unsupportedApi();
+    constexpr size_t kEntries = sizeof(os::Api) / sizeof(void*);
+    for (size_t i = 0; i < kEntries; ++i) {
+        void* real = nullptr;
+        void* stub = nullptr;
+        std::memcpy(&real, reinterpret_cast<const char*>(&host) + i * sizeof(void*), sizeof real);
+        std::memcpy(&stub, reinterpret_cast<const char*>(&stubs) + i * sizeof(void*), sizeof stub);
+        EXPECT_NE(real, nullptr) << "entry " << i;
+        EXPECT_NE(real, stub) << "entry " << i << " is the unsupported stub";
+    }
+}
+
 // The SMBIOS code finds the firmware table call by module and export name only.
 TEST_F(SystemTest, FirmwareTableCallIsFoundInTheSysinfoModule) {
     os::Api& api = os::api();

@@ -8,58 +8,13 @@
 #include <unistd.h>
 
 #include "os/posix/posix.h"
+#include "os/utf.h"
 
 namespace os::posix {
 namespace {
 
 thread_local DWORD t_lastError = 0;
 
-std::string utf8(const WCHAR* w) {
-    std::string out;
-    if (!w) return out;
-    for (const WCHAR* p = w; *p; ++p) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        }
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string utf16(const char* s) {
-    std::u16string out;
-    const size_t n = std::strlen(s);
-    for (size_t i = 0; i < n;) {
-        uint32_t c = static_cast<unsigned char>(s[i]);
-        size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) c &= (0x3F >> extra);
-        for (size_t k = 1; k <= extra && i + k < n; ++k) c = c << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += extra + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
 
 DWORD getFileAttributesA(const char* path) {
     struct stat st{};
@@ -78,7 +33,7 @@ DWORD getFileAttributesW(const WCHAR* path) {
         setLastError(ERROR_INVALID_PARAMETER);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return getFileAttributesA(utf8(path).c_str());
+    return getFileAttributesA(utf8FromUtf16(path).c_str());
 }
 
 DWORD getFinalPathNameA(const char* path, char* out, DWORD size) {
@@ -168,9 +123,9 @@ int dupEnvW(WCHAR** value, size_t* size, const WCHAR* name) {
     if (!value || !name) return EINVAL;
     *value = nullptr;
     if (size) *size = 0;
-    const char* v = std::getenv(utf8(name).c_str());
+    const char* v = std::getenv(utf8FromUtf16(name).c_str());
     if (!v) return 0;
-    std::u16string w = utf16(v);
+    std::u16string w = utf16FromUtf8(v);
     WCHAR* copy = static_cast<WCHAR*>(std::malloc((w.size() + 1) * sizeof(WCHAR)));
     if (!copy) return ENOMEM;
     std::memcpy(copy, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
@@ -222,7 +177,7 @@ BOOL deleteFileW(const WCHAR* path) {
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE_;
     }
-    if (unlink(utf8(path).c_str()) != 0) {
+    if (unlink(utf8FromUtf16(path).c_str()) != 0) {
         setLastError(errnoToWindows(errno));
         return FALSE_;
     }

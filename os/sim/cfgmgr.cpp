@@ -35,7 +35,7 @@ const DeviceNode* nodeByInst(DEVINST inst) {
 std::u16string multiString(const std::vector<Str>& items) {
     std::u16string out;
     for (const Str& s : items) {
-        out += toUtf16(s);
+        out += utf16FromUtf8(s);
         out += u'\0';
     }
     out += u'\0';
@@ -44,7 +44,7 @@ std::u16string multiString(const std::vector<Str>& items) {
 
 std::vector<Str> interfacePaths(const GUID* cls, const WCHAR* deviceId, ULONG flags) {
     std::vector<Str> paths;
-    const Str dev = deviceId ? lower(toUtf8(deviceId)) : Str();
+    const Str dev = deviceId ? lower(utf8FromUtf16(deviceId)) : Str();
     for (const DeviceInterface& f : machine().interfaces) {
         if (!(f.classGuid == *cls)) continue;
         if (!(flags & CM_GET_DEVICE_INTERFACE_LIST_ALL_DEVICES) && !f.present) continue;
@@ -126,7 +126,7 @@ CONFIGRET simLocate(DEVINST* inst, const WCHAR* id, ULONG) {
     if (injected("CM_Locate_DevNodeW", CR_NO_SUCH_DEVNODE, &err)) return err;
     if (!id) return CR_INVALID_POINTER;
     const auto& nodes = machine().nodes;
-    const Str want = lower(toUtf8(id));
+    const Str want = lower(utf8FromUtf16(id));
     for (size_t i = 0; i < nodes.size(); ++i)
         if (lower(nodes[i].id) == want) {
             if (!nodes[i].present) return CR_NO_SUCH_DEVNODE;
@@ -145,7 +145,7 @@ struct Prop {
 Prop stringProp(const Str& s) {
     Prop p;
     p.type = DEVPROP_TYPE_STRING;
-    std::u16string w = toUtf16(s);
+    std::u16string w = utf16FromUtf8(s);
     w += u'\0';
     p.bytes.resize(w.size() * sizeof(WCHAR));
     std::memcpy(p.bytes.data(), w.data(), p.bytes.size());
@@ -239,7 +239,7 @@ CONFIGRET simInterfaceProperty(const WCHAR* path, const DEVPROPKEY* key, DEVPROP
     if (flags != 0) return CR_INVALID_FLAG;
     DWORD err = 0;
     if (injected("CM_Get_Device_Interface_PropertyW", CR_FAILURE, &err)) return err;
-    const Str want = lower(toUtf8(path));
+    const Str want = lower(utf8FromUtf16(path));
     for (const DeviceInterface& f : machine().interfaces) {
         if (lower(f.path) != want) continue;
         if (!(*key == DEVPKEY_Device_InstanceId) || f.node.empty()) return CR_NO_SUCH_VALUE;

@@ -203,7 +203,7 @@ std::vector<uint8_t> le32(uint32_t v) {
 
 HANDLE simCreateFileW(const WCHAR* path, DWORD access, DWORD share, void* security, DWORD disposition,
                       DWORD flags, HANDLE templ) {
-    const Str p = lower(toUtf8(path));
+    const Str p = lower(utf8FromUtf16(path));
     for (size_t i = 0; i < machine().interfaces.size(); ++i) {
         const DeviceInterface& f = machine().interfaces[i];
         if (lower(f.path) != p) continue;

@@ -141,9 +141,9 @@ int simDupEnvW(WCHAR** value, size_t* size, const WCHAR* name) {
     if (size) *size = 0;
     char* narrow = nullptr;
     size_t n = 0;
-    int rc = simDupEnv(&narrow, &n, toUtf8(name).c_str());
+    int rc = simDupEnv(&narrow, &n, utf8FromUtf16(name).c_str());
     if (rc != 0 || !narrow) return rc;
-    std::u16string w = toUtf16(narrow);
+    std::u16string w = utf16FromUtf8(narrow);
     free(narrow);
     WCHAR* copy = static_cast<WCHAR*>(std::malloc((w.size() + 1) * sizeof(WCHAR)));
     if (!copy) return 12;
@@ -155,14 +155,14 @@ int simDupEnvW(WCHAR** value, size_t* size, const WCHAR* name) {
 
 UINT simGetWindowsDirectoryW(WCHAR* buffer, UINT size) {
     if (injectedSet("GetWindowsDirectoryW", ERROR_GEN_FAILURE)) return 0;
-    std::u16string w = toUtf16(machine().windowsDirectory);
+    std::u16string w = utf16FromUtf8(machine().windowsDirectory);
     if (!buffer || size < w.size() + 1) return static_cast<UINT>(w.size() + 1);
     std::memcpy(buffer, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
     return static_cast<UINT>(w.size());
 }
 
 BOOL simDeleteFileW(const WCHAR* path) {
-    recorded().filesDeleted.push_back(toUtf8(path));
+    recorded().filesDeleted.push_back(utf8FromUtf16(path));
     return host().DeleteFileW(path);
 }
 

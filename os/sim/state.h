@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/api.h"
+#include "os/utf.h"
 #include "os/sim/clients.h"
 #include "os/sim/profile.h"
 #include "os/sim/sim.h"
@@ -293,8 +294,6 @@ bool loadSmbios(const Json& section, const std::string& pointer, const std::stri
                 SmbiosConfig* out, ProfileError* error);
 
 // Conversions.
-std::string toUtf8(const WCHAR* text);
-std::u16string toUtf16(const std::string& text);
 std::string lower(const std::string& text);
 std::string upper(const std::string& text);
 

@@ -164,7 +164,7 @@ SC_HANDLE simOpenServiceA(SC_HANDLE scm, const char* name, DWORD) {
 }
 
 SC_HANDLE simOpenServiceW(SC_HANDLE scm, const WCHAR* name, DWORD) {
-    return openService(scm, toUtf8(name), "OpenServiceW");
+    return openService(scm, utf8FromUtf16(name), "OpenServiceW");
 }
 
 SC_HANDLE simCreateServiceW(SC_HANDLE scm, const WCHAR* name, const WCHAR* display, DWORD,
@@ -179,14 +179,14 @@ SC_HANDLE simCreateServiceW(SC_HANDLE scm, const WCHAR* name, const WCHAR* displ
         return nullptr;
     }
     if (injectedSet("CreateServiceW", ERROR_ACCESS_DENIED)) return nullptr;
-    if (findService(toUtf8(name)) >= 0) {
+    if (findService(utf8FromUtf16(name)) >= 0) {
         setError(ERROR_SERVICE_EXISTS);
         return nullptr;
     }
     ServiceConfig c;
-    c.name = toUtf8(name);
-    c.displayName = display ? toUtf8(display) : c.name;
-    c.binaryPath = toUtf8(path);
+    c.name = utf8FromUtf16(name);
+    c.displayName = display ? utf8FromUtf16(display) : c.name;
+    c.binaryPath = utf8FromUtf16(path);
     c.type = type;
     c.startType = start;
     c.state = SERVICE_STOPPED;

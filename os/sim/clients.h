@@ -36,7 +36,8 @@ struct ClientHandler {
                    std::vector<uint8_t>* reply);
 };
 
-// One handler per client, defined in client_<name>.cpp.
+// One handler per client, defined in client_<name>.cpp (client_unmodelled.cpp for the
+// clients whose commands are not modelled yet).
 extern const ClientHandler kClientHci;
 extern const ClientHandler kClientMca;
 extern const ClientHandler kClientGavrel;

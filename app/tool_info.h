@@ -11,7 +11,7 @@ constexpr int kToolVersionHotfix = 0;
 // Kept as decimal text; converted each time the banner is printed.
 constexpr const char* kToolVersionBuild = "0117";
 // The year of the banner's notice line.
-constexpr const char* kToolNoticeYear = "2025";
+constexpr const char* kToolNoticeYear = "2026";
 
 // The version banner (string 471) filled with the title, the version and the notice year.
 void PrintBanner(const char* title);

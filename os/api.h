@@ -272,7 +272,7 @@ struct SYSTEM_INFO {
     DWORD dwNumberOfProcessors;
 };
 
-// 284 bytes on Windows: four DWORDs, then szCSDVersion[128].
+// As Windows lays it out: five ULONGs, then szCSDVersion[128] (276 bytes).
 struct RTL_OSVERSIONINFOW {
     ULONG dwOSVersionInfoSize;
     ULONG dwMajorVersion;

@@ -43,7 +43,7 @@ TEST(ChipsetTable, NamesAreSharedWithinAType) {
         for (uint32_t j = 0; j < i; ++j) {
             if (ChipsetTable[j].type != r.type) continue;
             EXPECT_STREQ(ChipsetTable[j].longName, r.longName) << i;
-            if (i != 21 && j != 21) EXPECT_STREQ(ChipsetTable[j].shortName, r.shortName) << i;
+            if (i != 21 && j != 21) { EXPECT_STREQ(ChipsetTable[j].shortName, r.shortName) << i; }
         }
     }
     EXPECT_STRNE(ChipsetTable[21].shortName, ChipsetTable[18].shortName);

@@ -64,7 +64,7 @@ TEST_F(DevenumTest, BridgeLookupOverTrees) {
         nodes(c.list);
         uint16_t id = 0xBEEF;
         EXPECT_EQ(devenum_findChipsetLpcDeviceId(&id), c.list.empty() ? 51u : 0u) << c.name;
-        if (!c.list.empty()) EXPECT_EQ(id, c.id) << c.name;
+        if (!c.list.empty()) { EXPECT_EQ(id, c.id) << c.name; }
         EXPECT_EQ(counters().heapBlocks, 0u) << c.name;
     }
 }

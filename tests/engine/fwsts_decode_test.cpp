@@ -206,7 +206,7 @@ TEST_F(FwStsDecode, SmbiosCopyMustHoldAUsableRegister1) {
                    c.smbios));
         uint32_t value = 7;
         EXPECT_EQ(c.status, fwsts_readRegister(2, &value, 1)) << c.what;
-        if (c.status == 0) EXPECT_EQ(c.value, value) << c.what;
+        if (c.status == 0) { EXPECT_EQ(c.value, value) << c.what; }
     }
 }
 

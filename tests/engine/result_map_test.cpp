@@ -59,8 +59,9 @@ TEST(ResultMap, EveryMapHoldsItsRows) {
         EXPECT_EQ(map->unmappedStatus, s.unmapped) << s.client;
         // Codes rise through each map (the tables are written in code order).
         for (uint32_t i = 1; i < map->rowCount; ++i)
-            if (s.client != 7 && s.client != 9)
+            if (s.client != 7 && s.client != 9) {
                 EXPECT_LT(map->rows[i - 1].code, map->rows[i].code) << s.client << " row " << i;
+            }
     }
     for (QuorlClient none : {1u, 2u, 3u, 4u, 5u, 6u, 8u, 11u, 12u, 13u, 15u, 16u, 17u, 18u, 21u, 26u})
         EXPECT_EQ(resultmap_forClient(none), nullptr) << none;

@@ -239,6 +239,15 @@ ToolResult runToolAt(const std::string& toolPath, const std::vector<std::string>
 #endif
     result.out = readAll(out.path());
     result.err = readAll(err.path());
+#ifdef _WIN32
+    // The console streams are in text mode there: compare with the tool's own line ends.
+    for (std::string* text : {&result.out, &result.err}) {
+        std::string lf;
+        for (size_t i = 0; i < text->size(); ++i)
+            if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) lf += (*text)[i];
+        *text = lf;
+    }
+#endif
     return result;
 }
 

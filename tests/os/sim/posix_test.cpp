@@ -1,4 +1,5 @@
 // The Linux host: the Windows attribute word from lstat, text-mode streams, full paths, colours.
+#ifndef _WIN32
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -131,3 +132,5 @@ TEST(PosixConsole, RedirectedOutputIsNoConsole) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

@@ -201,10 +201,10 @@ TEST(SimFirmwareTable, Faults) {
         kaeltest::SimMachine sim(std::string(R"({"smbios": {)") + kOneStructure + ", " + c.faults + "}}");
         UINT size = 0, got = 0;
         fetchTable(&size, &got);
-        if (c.readResult == 4) EXPECT_EQ(got, 4u);
-        if (c.readResult == ~0u) EXPECT_EQ(got, size + 100);
+        if (c.readResult == 4) { EXPECT_EQ(got, 4u); }
+        if (c.readResult == ~0u) { EXPECT_EQ(got, size + 100); }
         // A table that grew reports its new size and copies nothing into the old buffer.
-        if (c.sizeGrows) EXPECT_EQ(got, size + 16);
+        if (c.sizeGrows) { EXPECT_EQ(got, size + 16); }
     }
     kaeltest::SimMachine sim(R"({"failures": {"GetSystemFirmwareTable": {"skip": 1, "error": 31}}})");
     UINT size = 0, got = 1;

@@ -1,6 +1,10 @@
 // Runtime state of the simulated machine, injected call failures, handles, conversions.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "engine/ids.h"
 #include "os/sim/state.h"
@@ -160,6 +164,22 @@ uint32_t requestKey(int row, const uint8_t* r, size_t n) {
     case 10: return u8(1);
     default: return u32(0);
     }
+}
+
+// --- Scratch streams ---
+
+FILE* scratchStream() {
+#ifdef _WIN32
+    // The runtime's tmpfile() creates its files in the drive's root under names that
+    // parallel processes share; a unique name in the temp folder, deleted on close.
+    static unsigned counter = 0;
+    const char* dir = std::getenv("TEMP");
+    std::string path = std::string(dir && *dir ? dir : ".") + "\\kaelsim-" +
+                       std::to_string(_getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    return std::fopen(path.c_str(), "w+bD");
+#else
+    return std::tmpfile();
+#endif
 }
 
 // --- Conversions ---

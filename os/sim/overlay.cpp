@@ -17,7 +17,7 @@ FILE* captureStream(int which) {
     Runtime& r = runtime();
     if (which < 1 || which > 2) return host().StdStream(which);
     if (machine().consolePassthrough) return host().StdStream(which);
-    if (!r.capture[which]) r.capture[which] = std::tmpfile();
+    if (!r.capture[which]) r.capture[which] = scratchStream();
     return r.capture[which];
 }
 

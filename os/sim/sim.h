@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -131,5 +132,8 @@ Recorded& recorded();
 
 // The sim root: the folder under which the default environment folders lie.
 std::string simRoot();
+
+// A read-write binary stream that is deleted when closed (console capture, test output).
+FILE* scratchStream();
 
 }  // namespace os::sim

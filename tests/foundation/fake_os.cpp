@@ -6,6 +6,7 @@
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "os/host.h"
+#include "os/sim/sim.h"
 
 
 namespace fake {
@@ -38,8 +39,8 @@ std::string stderrText() { return readAll(g_console.err); }
 void clearOutput() {
     if (g_console.out) fclose(g_console.out);
     if (g_console.err) fclose(g_console.err);
-    g_console.out = tmpfile();
-    g_console.err = tmpfile();
+    g_console.out = os::sim::scratchStream();
+    g_console.err = os::sim::scratchStream();
 }
 
 void install() {

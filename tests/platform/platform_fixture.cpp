@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/display.h"
+#include "os/sim/sim.h"
 
 namespace plat {
 
@@ -48,7 +49,7 @@ void installFirmwareFake(os::Api* t) {
 
 void CapturedTest::SetUp() {
     saved_ = os::api();
-    g_capture = tmpfile();
+    g_capture = os::sim::scratchStream();
     ASSERT_NE(g_capture, nullptr);
     os::Api t = os::hostApi();
     t.StdStream = [](int which) -> FILE* { return which == 0 ? stdin : g_capture; };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "foundation/display.h"
@@ -37,7 +38,8 @@ protected:
         fake::install();
         oldCwd = fs::current_path();
         root = fs::temp_directory_path() /
-               ("kael_fileio_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+               ("kael_fileio_" + std::to_string(std::random_device{}()) + "_" +
+                std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::remove_all(root);
         windir = root / "WINDOWS";
         fs::create_directories(windir / "sub");

@@ -44,7 +44,7 @@ const char* const kStringTable[kStringCount] = {
     /* 39 */ "",
     /* 40 */ "Unknown",
     /* 41 */ "",
-    /* 42 */ "",
+    /* 42 */ "Security Version Numbers",
     /* 43 */ "",
     /* 44 */ "",
     /* 45 */ "",

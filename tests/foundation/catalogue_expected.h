@@ -501,6 +501,7 @@ inline const ExpectedText kExpectedStrings[] = {
     {35, "Stream "},
     {37, "\nWindows OS Version : %d.%d\n\n"},
     {40, "Unknown"},
+    {42, "Security Version Numbers"},
     {56, "HW: %s. Supported HW: %s."},
     {57, "Corporate"},
     {58, "Consumer"},

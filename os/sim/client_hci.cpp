@@ -91,7 +91,7 @@ bool checkBootPartition(const Json& v, const std::string& p, ProfileError* error
 }
 
 bool checkPartition(const Json& v, const std::string& p, ProfileError* error) {
-    std::string name = "LOCL";
+    std::string name;  // required: the handler takes its tag from it
     if (!profile_readString(v, "name", p, &name, error)) return false;
     if (name.size() != 4) return profile_fail(error, profile_child(p, "name"), "must be four characters");
     return checkVersion(v, "version", p, error) && checkU32s(v, p, {{"tcbSvn", 0xFFFFFFFFu}}, error);

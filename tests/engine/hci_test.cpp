@@ -203,6 +203,7 @@ TEST_F(HciTest, ProfileSectionErrorsNameTheField) {
         {R"({"hci": {"regionAccess": [1, 2, 3]}})", "/hci/regionAccess"},
         {R"({"hci": {"chipset": {"deviceId": 65536}}})", "/hci/chipset/deviceId"},
         {R"({"hci": {"partitions": [{"name": "FTP"}]}})", "/hci/partitions/0/name"},
+        {R"({"hci": {"partitions": [{"version": "1.2.3.4"}]}})", "/hci/partitions/0/name"},
         {R"({"hci": {"bootPartitions": {"partitions": [{}, {}, {}, {}]}}})",
          "/hci/bootPartitions/partitions"},
         {R"({"hci": {"rules": {"zero": 1}}})", "/hci/rules/zero"},

@@ -47,11 +47,16 @@ bool g_exitRegistered = false;
 
 void exitHandler() { messaging_deinit(); }
 
+bool isWarningType(int64_t type) { return type == MSG_WARNING || type == MSG_WARNING_NOCOUNT; }
+
 // The text of `id` for message type `type`: the redirected row's lookup when this type is
-// redirected (to a row inside the table), else the type's own.
+// redirected (to a row inside the table), else the type's own. Redirecting either warning
+// type redirects both.
 const char* lookupText(uint32_t type, int32_t id) {
     uint32_t row = type;
-    if (g_control->redirectType == static_cast<int32_t>(type) && g_control->redirectEntry >= 0 &&
+    bool redirected = isWarningType(type) ? isWarningType(g_control->redirectType)
+                                          : g_control->redirectType == static_cast<int32_t>(type);
+    if (redirected && g_control->redirectEntry >= 0 &&
         g_control->redirectEntry < static_cast<int32_t>(kMessageTypeCount))
         row = static_cast<uint32_t>(g_control->redirectEntry);
     return getMessageTypeEntry(row)->lookup(id);

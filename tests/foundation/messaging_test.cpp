@@ -132,6 +132,14 @@ TEST_F(Messaging, RedirectionUsesTheOtherRowsLookupWithoutTheFrame) {
     EXPECT_EQ(messaging_changePrintType(nullptr, 99, MSG_ERROR), 0u);  // no such row: own lookup
     EXPECT_EQ(messaging_printMessage(nullptr, MSG_ERROR, 37), 0u);
     EXPECT_EQ(take(), "Invalid command line option(s).");
+    // A redirected warning type serves both warning types; warnings keep their frame.
+    for (uint32_t redirected : {MSG_WARNING, MSG_WARNING_NOCOUNT}) {
+        EXPECT_EQ(messaging_changePrintType(nullptr, MSG_NORMAL, redirected), 0u);
+        for (uint32_t type : {MSG_WARNING, MSG_WARNING_NOCOUNT}) {
+            EXPECT_EQ(messaging_printMessage(nullptr, type, 586), 0u);
+            EXPECT_EQ(take(), "\nWarning: General FW Information\n") << redirected << " " << type;
+        }
+    }
 }
 
 TEST(MessagingLifecycle, EntryPointsBeforeInitAndSecondInit) {

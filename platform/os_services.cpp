@@ -111,7 +111,8 @@ char16_t* fetchAdapterList(os::ULONG* chars) {
 bool readHardwareVersion(os::DEVINST node, char* hardwareVersion, uint32_t hardwareSize) {
     char16_t driverKey[kDriverKeyBytes / 2 + 1];
     if (!readNodeText(node, &os::DEVPKEY_Device_Driver, driverKey, kDriverKeyBytes)) return false;
-    char16_t joined[kRegistryPathChars + kDriverKeyBytes / 2];
+    // The joined path must fit the registry path with its NUL: a longer one is never cut.
+    char16_t joined[kRegistryPathChars];
     const size_t prefixLength = length16(kClassKeyPrefix, kRegistryPathChars);
     const size_t keyLength = length16(driverKey, kDriverKeyBytes / 2);
     if (prefixLength + keyLength + 1 > sizeof(joined) / sizeof(joined[0])) return false;

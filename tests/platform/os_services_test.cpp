@@ -330,6 +330,28 @@ TEST_F(OsServicesTest, AdapterSearchResult) {
     // A missing class key too.
     g.registry.clear();
     EXPECT_EQ(findWirelessAdapter(hardware, sizeof(hardware), driver, sizeof(driver)), 0);
+
+    // The class key path is at most 259 characters; a longer one is refused, never cut short
+    // (a cut path would name another key).
+    const std::string prefix = "SYSTEM\\CurrentControlSet\\Control\\Class\\";
+    for (size_t pathLength : {259u, 260u}) {
+        SCOPED_TRACE(pathLength);
+        Fake::Adapter adapter = wifi("Norvik Wi-Fi 6", "Norvik");
+        adapter.driverKey = "{4d36e972-e325-11ce-bfc1-08002be10318}\\" +
+                            std::string(pathLength - prefix.size() - 39, '7');
+        const std::string path = prefix + adapter.driverKey;
+        ASSERT_EQ(path.size(), pathLength);
+        g.adapters = {adapter};
+        g.registry.clear();
+        if (pathLength > 259) g.registry[path.substr(0, 259)]["HardwareVersion"] = std::string("0x0099", 7);
+        g.registry[path]["HardwareVersion"] = std::string("0x0042", 7);
+        g.openedKeys.clear();
+        memset(hardware, 0, sizeof(hardware));
+        const bool fits = pathLength < 260;
+        EXPECT_EQ(findWirelessAdapter(hardware, sizeof(hardware), driver, sizeof(driver)), fits ? 1 : 0);
+        EXPECT_STREQ(hardware, fits ? "0x0042" : "");
+        EXPECT_EQ(g.openedKeys.size(), fits ? 1u : 0u);
+    }
 }
 
 TEST_F(OsServicesTest, RegistryValueIsTerminatedInsideTheBuffer) {

@@ -41,14 +41,18 @@ bool resolveTarget(const char* full, char* out, size_t size) {
     if (!slash || slash == full) return false;
     char folder[kMaxPath];
     size_t length = static_cast<size_t>(slash - full);
+    // A drive root keeps its separator: "C:" alone names that drive's current folder.
+    if (length == 2 && full[1] == ':') ++length;
     if (length >= sizeof folder) return false;
     memcpy(folder, full, length);
     folder[length] = 0;
     n = os::api().GetFinalPathNameA(folder, out, static_cast<os::DWORD>(size));
     if (n == 0 || n >= size) return false;
     stripLongPathPrefix(out);
+    size_t resolved = strlen(out);
+    const char* last = resolved && out[resolved - 1] == fileio_pathSeparator() ? slash + 1 : slash;
     ErrorRecord record{};
-    return strutils_concat(&record, out, size, slash) == 0;
+    return strutils_concat(&record, out, size, last) == 0;
 }
 
 bool startsWith(const char* text, const char* prefix) {

@@ -165,6 +165,36 @@ TEST_F(FileRules, AFailedCloseIsAFailedWrite) {
 }
 #endif
 
+// A new file at a drive root is judged by the root, not by the drive's current folder
+// (which is what "C:" alone names), here a folder inside windir.
+TEST_F(FileRules, NewFileAtADriveRootIsJudgedByTheRoot) {
+    static std::string sep, windirPath;
+    sep = std::string(1, fileio_pathSeparator());
+    windirPath = "C:" + sep + "Windows";
+    fake::console().env["windir"] = windirPath;
+    os::Api t = os::api();
+    t.FullPath = [](char* out, const char* path, size_t size) -> char* {
+        return snprintf(out, size, "%s", path) < static_cast<int>(size) ? out : nullptr;
+    };
+    t.GetFileAttributesA = [](const char*) -> os::DWORD { return os::INVALID_FILE_ATTRIBUTES; };
+    t.GetFinalPathNameA = [](const char* path, char* out, os::DWORD size) -> os::DWORD {
+        std::string p = path, resolved;
+        if (p == "C:") resolved = windirPath + sep + "Temp";  // the drive's current folder
+        else if (p == "C:" + sep) resolved = p;
+        else if (p == windirPath) resolved = p;
+        else return 0;
+        snprintf(out, size, "%s", resolved.c_str());
+        return static_cast<os::DWORD>(resolved.size());
+    };
+    t.FOpen = [](FILE** stream, const char*, const char*) -> int {
+        *stream = nullptr;
+        return 2;  // got as far as opening
+    };
+    os::setApi(t);
+    EXPECT_EQ(open("C:" + sep + "new.txt", "w"), 189u);
+    EXPECT_EQ(open(windirPath + sep + "new.txt", "w"), 139u);
+}
+
 TEST_F(FileRules, WholeFileWritesReplace) {
     std::string path = (root / "work" / "bind.bin").string();
     const char first[] = "0123456789";

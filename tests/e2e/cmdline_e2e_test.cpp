@@ -13,6 +13,7 @@ namespace {
 
 using kaeltest::runTool;
 using kaeltest::ToolResult;
+using kaeltest::banner;
 
 const std::string kHelp =
     "KaelInfoWin64.exe [-EXP] [-H|?] [-VER] [-ULMARVER] [-FEAT] \n"
@@ -59,16 +60,6 @@ std::string error38(const std::string& word) {
     return "\nError 38: The following Parameter is not a valid option: " + word + ".\n";
 }
 
-// The banner as the tool composes it: the title, the fixed version and the notice year.
-std::string banner() {
-    int build = std::stoi(kToolVersionBuild);
-    FmtPack pack(kToolTitle, kToolVersionMajor, kToolVersionMinor, kToolVersionHotfix, build,
-                 kToolNoticeYear);
-    char text[512];
-    fmt_format(text, sizeof text, getString(STR_BANNER), pack.view());
-    return text;
-}
-
 TEST(CommandLineE2E, BannerNamesTheToolAndItsVersion) {
     std::string b = banner();
     EXPECT_EQ(b.rfind("Norvik (R) Kael Info Version: 3.2.0.0117\n", 0), 0u) << b;
@@ -82,14 +73,14 @@ TEST(CommandLineE2E, BannerNamesTheToolAndItsVersion) {
 TEST(CommandLineE2E, HelpWordsShowBannerAndHelp) {
     for (const char* word : {"-H", "-?", "/h", "/?", "-h"}) {
         ToolResult r = runTool({word});
-        EXPECT_EQ(kaeltest::shown(r), banner() + kHelp) << word;
+        EXPECT_EQ(r.out, banner() + kHelp) << word;
         kaeltest::expectExitWord(r, 0);
     }
 }
 
 TEST(CommandLineE2E, ExamplesAlone) {
     ToolResult r = runTool({"-EXP"});
-    EXPECT_EQ(kaeltest::shown(r), banner() + kExamples);
+    EXPECT_EQ(r.out, banner() + kExamples);
     kaeltest::expectExitWord(r, 0);
 }
 
@@ -120,7 +111,7 @@ TEST(CommandLineE2E, ExamplesForParameters) {
     };
     for (const ExampleCase& c : cases) {
         ToolResult r = runTool(c.args);
-        EXPECT_EQ(kaeltest::shown(r), banner() + "\n" + kSequencesHeading + c.sequences + kSequencesClosing)
+        EXPECT_EQ(r.out, banner() + "\n" + kSequencesHeading + c.sequences + kSequencesClosing)
             << c.args[1];
         kaeltest::expectExitWord(r, 0);
     }
@@ -129,11 +120,11 @@ TEST(CommandLineE2E, ExamplesForParameters) {
 TEST(CommandLineE2E, ExamplesThatListNothing) {
     for (const char* word : {"TIMER", "INTVER"}) {
         ToolResult r = runTool({"-EXP", word});
-        EXPECT_EQ(kaeltest::shown(r), banner() + "\n" + kNoSequence + kError37) << word;
+        EXPECT_EQ(r.out, banner() + "\n" + kNoSequence + kError37) << word;
         kaeltest::expectExitWord(r, 0x250C);
     }
     ToolResult r = runTool({"-EXP", "FEAT", "FWSTS"});
-    EXPECT_EQ(kaeltest::shown(r), banner() + "\n" + kNoSequence + kError37);
+    EXPECT_EQ(r.out, banner() + "\n" + kNoSequence + kError37);
     kaeltest::expectExitWord(r, 0x250C);
 }
 
@@ -142,7 +133,7 @@ TEST(CommandLineE2E, ExampleWordThatNamesNoParameter) {
         {"-EXP", "foo"}, {"-EXP", "FEAT", "-PAGE"}, {"-EXP", "FEAT", "/FEAT"}};
     for (const auto& args : lines) {
         ToolResult r = runTool(args);
-        EXPECT_EQ(kaeltest::shown(r), banner() + "\n" + error38(args.back()) + kError37) << args.back();
+        EXPECT_EQ(r.out, banner() + "\n" + error38(args.back()) + kError37) << args.back();
         kaeltest::expectExitWord(r, 0x260C);
     }
 }
@@ -151,14 +142,14 @@ TEST(CommandLineE2E, ExampleWordsBeyondTheListRoomAreRefused) {
     std::vector<std::string> args{"-EXP"};
     args.insert(args.end(), kExampleWordRoom + 1, "FEAT");
     ToolResult r = runTool(args);
-    EXPECT_EQ(kaeltest::shown(r), banner() + "\n" + kError37);
+    EXPECT_EQ(r.out, banner() + "\n" + kError37);
     kaeltest::expectExitWord(r, 0x250C);
 }
 
 TEST(CommandLineE2E, VersionBannerOnly) {
     for (const std::string& profile : {std::string(), kaeltest::profile("non_admin")}) {
         ToolResult r = runTool({"-VER"}, profile);
-        EXPECT_EQ(kaeltest::shown(r), banner());
+        EXPECT_EQ(r.out, banner());
         kaeltest::expectExitWord(r, 0);
     }
 }
@@ -182,7 +173,7 @@ TEST(CommandLineE2E, RejectedCommandLines) {
     };
     for (const auto& args : lines) {
         ToolResult r = runTool(args);
-        EXPECT_EQ(kaeltest::shown(r), banner() + kHelp + kError37) << args[0] << " (" << args.size() << " words)";
+        EXPECT_EQ(r.out, banner() + kHelp + kError37) << args[0] << " (" << args.size() << " words)";
         kaeltest::expectExitWord(r, 0x250C);
     }
 }
@@ -196,7 +187,7 @@ TEST(CommandLineE2E, ValuesTwoBelowTheirLimitsPassTheParser) {
     };
     for (const auto& args : lines) {
         ToolResult r = runTool(args, kaeltest::profile("non_admin"));
-        EXPECT_EQ(kaeltest::shown(r), banner() + kError74) << args.back().size();
+        EXPECT_EQ(r.out, banner() + kError74) << args.back().size();
         kaeltest::expectExitWord(r, 0x4A17);
     }
 }
@@ -206,7 +197,7 @@ TEST(CommandLineE2E, EngineModeNeedsAdministrator) {
          {std::vector<std::string>{}, std::vector<std::string>{"-FWSTS"},
           std::vector<std::string>{"-intver"}}) {
         ToolResult r = runTool(args, kaeltest::profile("non_admin"));
-        EXPECT_EQ(kaeltest::shown(r), banner() + kError74);
+        EXPECT_EQ(r.out, banner() + kError74);
         kaeltest::expectExitWord(r, 0x4A17);
     }
 }

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/tool_info.h"
+#include "foundation/catalogue.h"
+#include "foundation/fmt.h"
 #include "tests/support/sim_machine.h"
 
 namespace kaeltest {
@@ -19,12 +22,13 @@ inline std::string profile(const std::string& name) {
     return text.str();
 }
 
-// Standard output with the line ends of a text stream on Windows (CR LF) read as LF.
-inline std::string shown(const ToolResult& r) {
-    std::string text;
-    text.reserve(r.out.size());
-    for (size_t i = 0; i < r.out.size(); ++i)
-        if (!(r.out[i] == '\r' && i + 1 < r.out.size() && r.out[i + 1] == '\n')) text += r.out[i];
+// The version banner as the tool composes it: title, fixed version and notice year.
+inline std::string banner() {
+    int build = std::stoi(kToolVersionBuild);
+    FmtPack pack(kToolTitle, kToolVersionMajor, kToolVersionMinor, kToolVersionHotfix, build,
+                 kToolNoticeYear);
+    char text[512];
+    fmt_format(text, sizeof text, getString(STR_BANNER), pack.view());
     return text;
 }
 

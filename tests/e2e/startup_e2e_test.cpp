@@ -13,15 +13,7 @@ namespace {
 
 using kaeltest::runTool;
 using kaeltest::ToolResult;
-
-std::string banner() {
-    int build = std::stoi(kToolVersionBuild);
-    FmtPack pack(kToolTitle, kToolVersionMajor, kToolVersionMinor, kToolVersionHotfix, build,
-                 kToolNoticeYear);
-    char text[512];
-    fmt_format(text, sizeof text, getString(STR_BANNER), pack.view());
-    return text;
-}
+using kaeltest::banner;
 
 bool startsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
@@ -29,9 +21,9 @@ bool startsWith(const std::string& text, const std::string& head) {
 
 TEST(StartupE2E, FirmwareStatusOnASupportedChipset) {
     ToolResult r = runTool({"-FWSTS"});
-    EXPECT_TRUE(startsWith(kaeltest::shown(r), banner() + "    FW Status Register1 ")) << kaeltest::shown(r);
-    EXPECT_NE(kaeltest::shown(r).find("FW Status Register6"), std::string::npos);
-    EXPECT_EQ(kaeltest::shown(r).find("\nError "), std::string::npos) << kaeltest::shown(r);
+    EXPECT_TRUE(startsWith(r.out, banner() + "    FW Status Register1 ")) << r.out;
+    EXPECT_NE(r.out.find("FW Status Register6"), std::string::npos);
+    EXPECT_EQ(r.out.find("\nError "), std::string::npos) << r.out;
     kaeltest::expectExitWord(r, 0);
 }
 
@@ -45,21 +37,21 @@ TEST(StartupE2E, FirmwareStatusStillShownForRecoveryAndDisabledEngines) {
     };
     for (const auto& c : cases) {
         ToolResult r = runTool({"-FWSTS"}, kaeltest::profile(c.profile));
-        EXPECT_TRUE(startsWith(kaeltest::shown(r), banner() + "    FW Status Register1 ")) << c.profile;
-        EXPECT_NE(kaeltest::shown(r).find(c.line), std::string::npos) << kaeltest::shown(r);
+        EXPECT_TRUE(startsWith(r.out, banner() + "    FW Status Register1 ")) << c.profile;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
         kaeltest::expectExitWord(r, 0);
     }
 }
 
 TEST(StartupE2E, UnreadableRegistersEndTheFirmwareStatusModeSilently) {
     ToolResult r = runTool({"-FWSTS"}, kaeltest::profile("registers_unreadable"));
-    EXPECT_EQ(kaeltest::shown(r), banner());
+    EXPECT_EQ(r.out, banner());
     kaeltest::expectExitWord(r, 0x3D0A);
 }
 
 TEST(StartupE2E, UnsupportedChipsetEndsWith624) {
     ToolResult r = runTool({"-FWSTS"}, kaeltest::profile("unsupported_chipset"));
-    EXPECT_EQ(kaeltest::shown(r), banner() +
+    EXPECT_EQ(r.out, banner() +
                          "\nError 624: Unsupported hardware platform. HW: Tolvar Linden-M. "
                          "Supported HW: Tolvar Kestrel-S.\n");
     kaeltest::expectExitWord(r, 0x27004);
@@ -67,7 +59,7 @@ TEST(StartupE2E, UnsupportedChipsetEndsWith624) {
 
 TEST(StartupE2E, FailedChipsetCheckAdds623AndTheFirstErrorDecides) {
     ToolResult r = runTool({"-FWSTS"}, kaeltest::profile("unknown_chipset"));
-    EXPECT_EQ(kaeltest::shown(r), banner() + "\nError 39: Tolvar is not supported.\n" +
+    EXPECT_EQ(r.out, banner() + "\nError 39: Tolvar is not supported.\n" +
                          "\nError 623: Unknown hardware platform.\n");
     kaeltest::expectExitWord(r, (39u << 8) | getStatusExitCode(39));
 }
@@ -75,7 +67,7 @@ TEST(StartupE2E, FailedChipsetCheckAdds623AndTheFirstErrorDecides) {
 TEST(StartupE2E, VersionAndHelpNeverIdentifyTheChipset) {
     for (const char* word : {"-VER", "-H"}) {
         ToolResult r = runTool({word}, kaeltest::profile("unknown_chipset"));
-        EXPECT_EQ(kaeltest::shown(r).find("\nError "), std::string::npos) << word;
+        EXPECT_EQ(r.out.find("\nError "), std::string::npos) << word;
         kaeltest::expectExitWord(r, 0);
     }
 }
@@ -90,15 +82,15 @@ TEST(StartupE2E, VerboseCopyFileHoldsWhatWasShown) {
     text << in.rdbuf();
     std::string copy = text.str();
     copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
-    EXPECT_EQ(copy, kaeltest::shown(r));
+    EXPECT_EQ(copy, r.out);
     EXPECT_TRUE(startsWith(copy, banner()));
 }
 
 TEST(StartupE2E, CopyFileThatCannotBeCreatedEndsTheRun) {
     ToolResult r = runTool({"-FWSTS", "-VERBOSE", "no_such_folder/run.log"});
-    EXPECT_TRUE(startsWith(kaeltest::shown(r), banner() + "\nError ")) << kaeltest::shown(r);
+    EXPECT_TRUE(startsWith(r.out, banner() + "\nError ")) << r.out;
     // Nothing of the mode ran.
-    EXPECT_EQ(kaeltest::shown(r).find("FW Status Register1"), std::string::npos);
+    EXPECT_EQ(r.out.find("FW Status Register1"), std::string::npos);
     EXPECT_NE(r.exitCode, 0u);
 }
 

@@ -135,4 +135,15 @@ protected:
     os::Api saved_{};
 };
 
+// A captured test whose firmware table comes from firmware().
+class FirmwareTest : public CapturedTest {
+protected:
+    void SetUp() override {
+        CapturedTest::SetUp();
+        os::Api t = os::api();
+        installFirmwareFake(&t);
+        os::setApi(t);
+    }
+};
+
 }  // namespace plat

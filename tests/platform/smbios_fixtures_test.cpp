@@ -29,15 +29,7 @@ bool readDump(const std::string& name, std::vector<uint8_t>* raw) {
     return true;
 }
 
-class SmbiosDumpTest : public plat::CapturedTest {
-protected:
-    void SetUp() override {
-        plat::CapturedTest::SetUp();
-        os::Api t = os::api();
-        plat::installFirmwareFake(&t);
-        os::setApi(t);
-    }
-};
+class SmbiosDumpTest : public plat::FirmwareTest {};
 
 TEST_F(SmbiosDumpTest, FindsTheBiosStringsOfEveryMachine) {
     struct Dump {

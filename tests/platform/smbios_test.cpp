@@ -14,14 +14,8 @@ namespace {
 constexpr const char* kMalformed = "Warning: Incorrect SM BIOS table format found.";
 constexpr const char* kNotFound = "SM BIOS table entry point structure not found";
 
-class SmbiosTest : public plat::CapturedTest {
+class SmbiosTest : public plat::FirmwareTest {
 protected:
-    void SetUp() override {
-        plat::CapturedTest::SetUp();
-        os::Api t = os::api();
-        plat::installFirmwareFake(&t);
-        os::setApi(t);
-    }
     void serve(const std::vector<uint8_t>& structures) {
         plat::firmware().raw = plat::rawTable(structures);
     }

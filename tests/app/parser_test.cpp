@@ -19,6 +19,14 @@ struct Accepted {
     uint32_t timer;
 };
 
+// A command line as the test names show it.
+void PrintWords(const std::vector<std::string>& words, std::ostream* os) {
+    if (words.empty()) *os << "(none)";
+    for (size_t i = 0; i < words.size(); ++i) *os << (i ? " " : "") << words[i];
+}
+
+void PrintTo(const Accepted& c, std::ostream* os) { PrintWords(c.words, os); }
+
 class AcceptedLine : public AppTest, public ::testing::WithParamInterface<Accepted> {};
 
 TEST_P(AcceptedLine, SelectsTheModeAndStoresTheValues) {
@@ -110,6 +118,8 @@ struct Screen {
     std::vector<std::string> words;
     uint32_t flags;
 };
+
+void PrintTo(const Screen& c, std::ostream* os) { PrintWords(c.words, os); }
 
 class ScreenLine : public AppTest, public ::testing::WithParamInterface<Screen> {};
 

@@ -63,6 +63,8 @@ struct McaCase {
     uint64_t row5Connects;
 };
 
+void PrintTo(const McaCase& c, std::ostream* os) { *os << c.name; }
+
 class QuorlMcaTest : public EngineSimTest, public ::testing::WithParamInterface<McaCase> {
 protected:
     std::string profile() const override {

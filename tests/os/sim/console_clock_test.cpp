@@ -16,6 +16,8 @@ struct WindowCase {
     int16_t right, bottom;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class ConsoleWindowTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(ConsoleWindowTest, ScreenBufferInfoFollowsTheProfile) {

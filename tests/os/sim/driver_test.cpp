@@ -144,6 +144,8 @@ struct MessageFaultCase {
     DWORD readError;
 };
 
+void PrintTo(const MessageFaultCase& c, std::ostream* os) { *os << c.fault; }
+
 class MessageFaultTest : public DriverTest, public ::testing::WithParamInterface<MessageFaultCase> {
 protected:
     std::vector<uint8_t> exchange(Io* readIo) {

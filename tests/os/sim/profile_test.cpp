@@ -14,6 +14,8 @@ struct BadProfile {
     const char* problemPart;
 };
 
+void PrintTo(const BadProfile& c, std::ostream* os) { *os << c.field << " " << c.problemPart; }
+
 class ProfileErrorTest : public ::testing::TestWithParam<BadProfile> {
 protected:
     void TearDown() override { os::sim::unload(); }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr StatusCode STATUS_INTERNAL = 3;
 constexpr StatusCode STATUS_FWSTS_UNREADABLE = 61;
 constexpr StatusCode STATUS_RECOVERY = 280;
 constexpr StatusCode STATUS_DISABLED = 632;

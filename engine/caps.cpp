@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusBadReplyLength = 240;
 constexpr uint32_t kRuleReplySize = 13;
 constexpr uint32_t kRuleDataLength = 4;
 constexpr uint32_t kTextSize = 4096;
@@ -75,7 +74,7 @@ StatusCode hci_getRule(CapsRuleId rule, uint32_t* out) {
     if (status != 0) return status;
     status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
     if (status != 0) return status;
-    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return kStatusBadReplyLength;
+    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return QUORL_STATUS_SHORT_REPLY;
     *out = getU32(reply + 9);
     return 0;
 }
@@ -93,7 +92,7 @@ StatusCode hci_setRule(CapsRuleId rule, uint32_t value) {
     if (status != 0) return status;
     status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
     if (status != 0) return status;
-    return length < sizeof(reply) ? kStatusBadReplyLength : 0;
+    return length < sizeof(reply) ? QUORL_STATUS_SHORT_REPLY : 0;
 }
 
 StatusCode caps_readPresentRule(uint32_t* out) {

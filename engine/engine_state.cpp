@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kSuccess = 0;
-constexpr StatusCode kInternalError = 3;
 constexpr StatusCode kRegisterUnreadable = 61;
 constexpr StatusCode kRebootRequired = 289;
 
@@ -53,37 +51,37 @@ FwInitState fwsts_stateFromRegister1(uint32_t reg1) {
 }
 
 StatusCode fwsts_waitInitComplete(int allowSmbios, FwInitState* state) {
-    if (state == nullptr) return kInternalError;
+    if (state == nullptr) return STATUS_INTERNAL;
 
     uint32_t reg1 = 0;
     StatusCode s = fwsts_readRegister(1, &reg1, allowSmbios);
-    if (s != kSuccess) return s;
+    if (s != STATUS_SUCCESS) return s;
 
     for (uint32_t pass = 0; pass < FWSTS_INIT_POLL_PASSES; ++pass) {
         messaging_printDebug(nullptr, "%d\n", pass);
         s = fwsts_readRegister(1, &reg1, allowSmbios);
-        if (s != kSuccess) return s;
+        if (s != STATUS_SUCCESS) return s;
         if (reg1 & FWSTS_REG1_INIT_COMPLETE) break;
         timeutils_sleepMs(FWSTS_INIT_POLL_INTERVAL_MS);
     }
 
     *state = fwsts_stateFromRegister1(reg1);
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fwsts_readAndShow(uint32_t mode) {
     FwStatusRegisters regs = {};
 
-    if (fwsts_readRegister(1, &regs.value[0], 0) != kSuccess) {
+    if (fwsts_readRegister(1, &regs.value[0], 0) != STATUS_SUCCESS) {
         // The driver cannot tell: take the firmware's copy of all six.
         memutils_set(regs.value, 0, sizeof regs.value);
         StatusCode s = GetAllFwStsFromSmBios(regs.value, sizeof regs.value);
-        if (s != kSuccess) return s;
+        if (s != STATUS_SUCCESS) return s;
         if (isEmptyRegister1(regs.value[0])) return kRegisterUnreadable;
     } else {
         for (uint8_t number = 2; number <= FWSTS_REGISTER_COUNT; ++number) {
             StatusCode s = fwsts_readRegister(number, &regs.value[number - 1], 0);
-            if (s != kSuccess) return s;
+            if (s != STATUS_SUCCESS) return s;
         }
     }
     return fwsts_showRegisters(regs.value, FWSTS_REGISTER_COUNT, mode);
@@ -91,8 +89,8 @@ StatusCode fwsts_readAndShow(uint32_t mode) {
 
 StatusCode fwsts_showRegisters(const uint32_t* registers, uint32_t count, uint32_t mode) {
     if (registers == nullptr || count != FWSTS_REGISTER_COUNT || mode > FWSTS_SHOW_PRINT)
-        return kInternalError;
-    if (mode != FWSTS_SHOW_PRINT) return kSuccess;
+        return STATUS_INTERNAL;
+    if (mode != FWSTS_SHOW_PRINT) return STATUS_SUCCESS;
 
     const char* label = getString(kStrStatusRegister);
     const int width = kRegisterValueColumn - static_cast<int>(strlen(label));
@@ -106,35 +104,35 @@ StatusCode fwsts_showRegisters(const uint32_t* registers, uint32_t count, uint32
     uint64_t length = sizeof text;
     StatusCode s = fwsts_decodeRegisters(registers[0], registers[1], registers[2], registers[3],
                                          registers[4], registers[5], text, &length);
-    if (s != kSuccess) messaging_printMessage(nullptr, MSG_ERROR, s);
+    if (s != STATUS_SUCCESS) messaging_printMessage(nullptr, MSG_ERROR, s);
 
     if (text[0] != '\0') {
         messaging_printMessage(nullptr, MSG_VERBOSE, kStrGeneralFwInfo);
         messaging_printMessage(nullptr, MSG_VERBOSE, kStrLineEnd);
         messaging_printMessage(nullptr, MSG_NORMAL, kStrText, static_cast<const char*>(text));
     }
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fwsts_isFpfCommitted(uint32_t* out) {
-    if (out == nullptr) return kInternalError;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint32_t reg6 = 0;
     StatusCode s = fwsts_readRegister(6, &reg6, 0);
-    if (s != kSuccess) return s;
+    if (s != STATUS_SUCCESS) return s;
     *out = (reg6 & FWSTS_REG6_FPF_COMMITTED) ? 1 : 0;
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fwsts_pollInitComplete(uint32_t* reg1, int allowSmbios) {
-    if (reg1 == nullptr) return kInternalError;
+    if (reg1 == nullptr) return STATUS_INTERNAL;
     for (uint32_t pass = 0; pass < FWSTS_INIT_POLL_PASSES; ++pass) {
         messaging_printDebug(nullptr, "%d\n", pass);
         StatusCode s = fwsts_readRegister(1, reg1, allowSmbios);
-        if (s != kSuccess) return s;
+        if (s != STATUS_SUCCESS) return s;
         if (*reg1 & FWSTS_REG1_INIT_COMPLETE) break;
         timeutils_sleepMs(FWSTS_INIT_POLL_INTERVAL_MS);
     }
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fwsts_checkRebootRequired(uint32_t value) {
@@ -143,5 +141,5 @@ StatusCode fwsts_checkRebootRequired(uint32_t value) {
         messaging_printMessage(nullptr, MSG_ERROR, kRebootRequired);
         return kRebootRequired;
     }
-    return kSuccess;
+    return STATUS_SUCCESS;
 }

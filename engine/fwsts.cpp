@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr StatusCode kSuccess = 0;
-constexpr StatusCode kInternalError = 3;
 constexpr StatusCode kRegisterUnreadable = 61;
 
 // A decoded line, and the same with the field's value in parentheses.
@@ -47,13 +45,13 @@ StatusCode appendLine(char* text, size_t textSize, const char* label, const char
         s = strutils_compose(nullptr, line, sizeof line, sizeof line - 1, kLineFormat, label,
                              value);
     }
-    if (s != kSuccess) return s;
+    if (s != STATUS_SUCCESS) return s;
     return strutils_concat(nullptr, text, textSize, line);
 }
 
 StatusCode appendTableLine(char* text, size_t textSize, const char* label,
                            const FwStsValueName* table, uint32_t rows, uint32_t value) {
-    if (text == nullptr || value >= rows) return kInternalError;
+    if (text == nullptr || value >= rows) return STATUS_INTERNAL;
     return appendLine(text, textSize, label, table[value].text, table[value].withNumber, value);
 }
 
@@ -65,20 +63,20 @@ StatusCode appendFlagLine(char* text, size_t textSize, const char* label, uint32
 }  // namespace
 
 StatusCode fwsts_readRegister(uint8_t number, uint32_t* out, int allowSmbios) {
-    if (out == nullptr || number < 1 || number > FWSTS_REGISTER_COUNT) return kInternalError;
+    if (out == nullptr || number < 1 || number > FWSTS_REGISTER_COUNT) return STATUS_INTERNAL;
     *out = 0;
 
     StatusCode s = quorl_readFwStatusRegister(number, out);
-    if (s == kSuccess && (number != 1 || !isEmptyRegister1(*out))) return kSuccess;
+    if (s == STATUS_SUCCESS && (number != 1 || !isEmptyRegister1(*out))) return STATUS_SUCCESS;
 
     *out = 0;
     if (!allowSmbios) return kRegisterUnreadable;
 
     FwStatusRegisters copy = {};
     s = GetAllFwStsFromSmBios(copy.value, sizeof copy.value);
-    if (s != kSuccess || isEmptyRegister1(copy.value[0])) return kRegisterUnreadable;
+    if (s != STATUS_SUCCESS || isEmptyRegister1(copy.value[0])) return kRegisterUnreadable;
     *out = copy.value[number - 1];
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 const char* fwsts_loadingPhaseStatusName(uint32_t phase, uint32_t status) {
@@ -118,10 +116,10 @@ StatusCode fwsts_formatLoadingPhaseLine(uint32_t value, char* text, size_t textS
 }
 
 StatusCode fwsts_formatReplayProtectionLine(uint32_t value, char* text, size_t textSize) {
-    if (text == nullptr || value >= 8) return kInternalError;
+    if (text == nullptr || value >= 8) return STATUS_INTERNAL;
     uint32_t storageType = STORAGE_TYPE_INVALID;
     StatusCode s = mca_getStorageDeviceType(&storageType);
-    const char* label = (s != kSuccess || storageType == STORAGE_TYPE_SPI) ? kRpmcLabel
+    const char* label = (s != STATUS_SUCCESS || storageType == STORAGE_TYPE_SPI) ? kRpmcLabel
                                                                           : kRpmbLabel;
     return appendLine(text, textSize, label, kReplayProtectionTable[value].text,
                       kReplayProtectionTable[value].withNumber, value);
@@ -132,12 +130,12 @@ StatusCode fwsts_decodeRegisters(uint32_t reg1, uint32_t reg2, uint32_t reg3, ui
     (void)reg5;
     (void)reg6;
     char text[FWSTS_DECODE_TEXT_SIZE] = {};
-    if (out == nullptr || length == nullptr) return kInternalError;
+    if (out == nullptr || length == nullptr) return STATUS_INTERNAL;
 
     const size_t size = sizeof text;
     bool failed = false;
     auto note = [&failed](StatusCode s) {
-        if (s != kSuccess) failed = true;
+        if (s != STATUS_SUCCESS) failed = true;
     };
 
     note(fwsts_formatCurrentStateLine(fwsts_field(reg1, 0, 4), text, size));
@@ -162,20 +160,20 @@ StatusCode fwsts_decodeRegisters(uint32_t reg1, uint32_t reg2, uint32_t reg3, ui
     // The replay-protection line needs the engine up; a disabled engine leaves it out.
     FwInitState state = FW_INIT_NORMAL;
     StatusCode s = fwsts_waitInitComplete(1, &state);
-    if (s != kSuccess) {
+    if (s != STATUS_SUCCESS) {
         failed = true;
     } else if (state != FW_INIT_DISABLED) {
         note(fwsts_formatReplayProtectionLine(fwsts_field(reg3, 11, 3), text, size));
     }
 
-    if (failed) return kInternalError;
+    if (failed) return STATUS_INTERNAL;
 
     const size_t textLength = strlen(text);
     if (textLength >= *length) {
         *length = 0;
-        return kInternalError;
+        return STATUS_INTERNAL;
     }
     memutils_copy(out, static_cast<size_t>(*length), text, textLength + 1);
     *length = textLength;
-    return kSuccess;
+    return STATUS_SUCCESS;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusBadReplyLength = 240;
 constexpr uint64_t kTransportMinimum = 4;
 
 constexpr MessageHeader kFwVersionHeader = messageHeader_make(0xFF, 0x02);
@@ -63,7 +62,7 @@ StatusCode hci_getFwVersion(FwVersion* out) {
     uint64_t received = 0;
     StatusCode status = hciExchange(kFwVersionHeader, nullptr, reply, sizeof(reply), &received);
     if (status != 0) return status;
-    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
     return memutils_copy(out, sizeof(*out), reply + 4, sizeof(FwVersion));
 }
 
@@ -73,7 +72,7 @@ StatusCode hci_getLastResetReason(uint32_t* out) {
     uint64_t received = 0;
     StatusCode status = hciExchange(kResetReasonHeader, nullptr, reply, sizeof(reply), &received);
     if (status != 0) return status;
-    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
     *out = reply[4];
     return 0;
 }
@@ -84,7 +83,7 @@ StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootStateHeader, nullptr, reply, sizeof(reply), &received);
     if (status != 0) return status;
-    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
     if (which > 1) return 3;
     *out = ((getU32(reply + 4) >> which) & 1u) ? 0 : 1;
     return 0;
@@ -98,14 +97,14 @@ StatusCode hci_getHwInfo(uint32_t type, void* out) {
     if (status != 0) return status;
     switch (type) {
         case HCI_HWINFO_REGION_ACCESS:
-            if (received != 28) return kStatusBadReplyLength;
+            if (received != 28) return QUORL_STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(RegionAccessTable), reply + 4,
                                  sizeof(RegionAccessTable));
         case HCI_HWINFO_GBE_VERSION:
-            if (received != 6) return kStatusBadReplyLength;
+            if (received != 6) return QUORL_STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(uint16_t), reply + 4, sizeof(uint16_t));
         case HCI_HWINFO_SPI_FLASH:
-            if (received != 16) return kStatusBadReplyLength;
+            if (received != 16) return QUORL_STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(SpiFlashInfo), reply + 4, sizeof(SpiFlashInfo));
         default: return 3;
     }
@@ -133,7 +132,7 @@ StatusCode hci_getBootPartitionInfo(BootPartitionInfo* out, uint32_t size) {
     if (status != 0) return status;
     if (received < 8 || out->count < 1 || out->count > 3 ||
         received != 8 + uint64_t{32} * out->count)
-        return kStatusBadReplyLength;
+        return QUORL_STATUS_SHORT_REPLY;
     return 0;
 }
 
@@ -144,7 +143,7 @@ StatusCode hci_getChipsetInfo(ChipsetInfo* out) {
         StatusCode status = hciExchange(kChipsetInfoHeader, nullptr, &g_chipsetCache,
                                         sizeof(g_chipsetCache), &received);
         if (status != 0) return status;
-        if (received < sizeof(g_chipsetCache)) return kStatusBadReplyLength;
+        if (received < sizeof(g_chipsetCache)) return QUORL_STATUS_SHORT_REPLY;
         g_chipsetFilled = 1;
     }
     return memutils_copy(out, sizeof(*out), &g_chipsetCache, sizeof(g_chipsetCache));
@@ -175,7 +174,7 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
         if (records == 0 || records > capacity)
             status = 3;
         else if (received < 8 + uint64_t{sizeof(PartitionInfo)} * records)
-            status = kStatusBadReplyLength;
+            status = QUORL_STATUS_SHORT_REPLY;
         else {
             status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo), reply + 8,
                                    size_t{records} * sizeof(PartitionInfo));
@@ -193,7 +192,7 @@ StatusCode hci_queryF0Cmd14(uint32_t* out) {
     uint64_t received = 0;
     StatusCode status = hciExchange(kF0Cmd14Header, nullptr, reply, sizeof(reply), &received);
     if (status != 0) return status;
-    if (received < sizeof(reply)) return kStatusBadReplyLength;
+    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
     *out = reply[4];
     return 0;
 }

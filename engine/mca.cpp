@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr StatusCode kSuccess = 0;
-constexpr StatusCode kInternalError = 3;
-constexpr StatusCode kShortReply = 240;
 
 constexpr StringId kStrInvalidStorageDevice = 581;  // "Invalid Storage Device"
 
@@ -39,27 +36,27 @@ StatusCode exchangeStorageStatus(uint8_t* reply) {
     uint64_t length = MCA_STORAGE_STATUS_REPLY_SIZE;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
                                   kHeaderSize, QUORL_LONG_TIMEOUT_MS);
-    if (s != kSuccess) return s;
+    if (s != STATUS_SUCCESS) return s;
     return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
 }
 
 }  // namespace
 
 StatusCode mca_getStorageStatus(uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE]) {
-    if (reply == nullptr) return kInternalError;
+    if (reply == nullptr) return STATUS_INTERNAL;
     return exchangeStorageStatus(reply);
 }
 
 StatusCode mca_getStorageDeviceType(uint32_t* type) {
-    if (type == nullptr) return kInternalError;
+    if (type == nullptr) return STATUS_INTERNAL;
     uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE] = {};
     StatusCode s = exchangeStorageStatus(reply);
-    if (s != kSuccess) {
+    if (s != STATUS_SUCCESS) {
         *type = STORAGE_TYPE_INVALID;
         return s;
     }
     *type = storage_deviceType(readU32(reply + kHeaderSize));
-    return kSuccess;
+    return STATUS_SUCCESS;
 }
 
 const char* storage_getTypeName(uint32_t type) {
@@ -79,41 +76,41 @@ StatusCode mca_getBindingSignatureStatus() {
     uint64_t length = sizeof reply;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
                                   kHeaderSize, QUORL_TIMEOUT_MS);
-    if (s != kSuccess) return s;
-    if (length < kHeaderSize) return kShortReply;
+    if (s != STATUS_SUCCESS) return s;
+    if (length < kHeaderSize) return QUORL_STATUS_SHORT_REPLY;
     return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
 }
 
 StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_t* count,
                                 uint8_t usage) {
-    if (entries == nullptr || count == nullptr) return kInternalError;
+    if (entries == nullptr || count == nullptr) return STATUS_INTERNAL;
 
     QuorlConnection connection = {};
     void* buffer = nullptr;
     uint64_t size = 0;
     StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
-    if (s == kSuccess) s = quorl_allocMessageBuffer(&connection, &buffer, &size);
+    if (s == STATUS_SUCCESS) s = quorl_allocMessageBuffer(&connection, &buffer, &size);
 
     uint64_t received = size;
-    if (s == kSuccess) {
+    if (s == STATUS_SUCCESS) {
         const MessageHeader request = kArbSvnListRequest;
         s = quorl_sendReceive(&connection, &request, sizeof request, buffer, &received,
                               QUORL_LONG_TIMEOUT_MS);
     }
     const uint8_t* reply = static_cast<const uint8_t*>(buffer);
-    if (s == kSuccess) {
+    if (s == STATUS_SUCCESS) {
         // The buffer is zero-filled: a result code the reply does not reach reads as 0.
         const uint8_t code = (size > MESSAGE_HEADER_RESULT_OFFSET)
                                  ? reply[MESSAGE_HEADER_RESULT_OFFSET]
                                  : 0;
         s = quorl_mapResultToStatus(code, QUORL_CLIENT_MCA);
     }
-    if (s == kSuccess) {
+    if (s == STATUS_SUCCESS) {
         // The engine's count is checked in 64 bits, so no count can wrap the length test.
         const uint64_t n = (received >= kArbSvnListHeaderSize) ? readU32(reply + kHeaderSize) : 0;
         const uint64_t needed = kArbSvnListHeaderSize + kArbSvnEntrySize * n;
         if (received < kArbSvnListHeaderSize || received < needed) {
-            s = kShortReply;
+            s = QUORL_STATUS_SHORT_REPLY;
         } else {
             const uint64_t kept = (n < capacity) ? n : capacity;
             *count = kept;
@@ -126,7 +123,7 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
                     ++copied;
                 }
             }
-            s = (copied > 0) ? kSuccess : kInternalError;
+            s = (copied > 0) ? STATUS_SUCCESS : STATUS_INTERNAL;
         }
     }
 
@@ -136,7 +133,7 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
 }
 
 uint32_t arbsvn_findUsage(const ArbSvnEntry* entries, uint64_t count, uint8_t usage) {
-    if (entries == nullptr) return kInternalError;
+    if (entries == nullptr) return STATUS_INTERNAL;
     for (uint64_t i = 0; i < count; ++i) {
         if (arbsvn_usage(entries[i]) == usage) return static_cast<uint32_t>(i);
     }

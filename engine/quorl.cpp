@@ -14,7 +14,6 @@ constexpr StatusCode kStatusCommunication = 23;
 constexpr StatusCode kStatusNoMessage = 33;
 constexpr StatusCode kStatusBufferTooSmall = 35;
 constexpr StatusCode kStatusNoInterface = 55;
-constexpr StatusCode kStatusBadReplyLength = 240;
 
 constexpr int kConnectAttempts = 3;
 constexpr int kRegisterAttempts = 3;
@@ -299,7 +298,7 @@ StatusCode quorl_transact(QuorlClient client, const void* request, uint64_t requ
     StatusCode status = quorl_connectClient(client, &connection);
     if (status == 0) {
         status = exchange(&connection, request, requestLength, reply, replyLength, timeoutMs);
-        if (status == 0 && *replyLength < minReplyLength) status = kStatusBadReplyLength;
+        if (status == 0 && *replyLength < minReplyLength) status = QUORL_STATUS_SHORT_REPLY;
     }
     quorl_disconnect(&connection);
     return status;

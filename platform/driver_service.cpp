@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusInternal = 3;
 constexpr StatusCode kStatusServiceExists = 16;
 constexpr StatusCode kStatusExtract = 687;
 constexpr StatusCode kStatusPath = 689;
@@ -149,7 +148,7 @@ int zorbit_usedFallbackFolder() { return g_fallbackFolder; }
 void zorbit_resetState() { g_fallbackFolder = 0; }
 
 StatusCode stopDriverService(os::SC_HANDLE manager, const char16_t* serviceName) {
-    if (manager == nullptr || serviceName == nullptr) return kStatusInternal;
+    if (manager == nullptr || serviceName == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     os::SC_HANDLE service = api.OpenServiceW(manager, serviceName, os::SERVICE_ALL_ACCESS);
     if (service == nullptr) return kStatusStop;
@@ -160,7 +159,7 @@ StatusCode stopDriverService(os::SC_HANDLE manager, const char16_t* serviceName)
 }
 
 StatusCode extractZorbitDriver(char16_t path[ZORBIT_PATH_CHARS], int useFallbackFolder) {
-    if (path == nullptr) return kStatusInternal;
+    if (path == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     const os::WORD architecture = nativeArchitecture();
     if (!supportedArchitecture(architecture)) return kStatusExtract;
@@ -220,7 +219,7 @@ StatusCode installZorbitService() {
 }
 
 StatusCode loadZorbitDriver(os::HANDLE* device) {
-    if (device == nullptr) return kStatusInternal;
+    if (device == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     *device = openZorbitDevice();
     if (*device != os::INVALID_HANDLE_VALUE) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusInternal = 3;
 constexpr StatusCode kStatusCannotHibernate = 53;
 constexpr StatusCode kStatusOsVersion = 273;
 
@@ -293,10 +292,9 @@ StatusCode getWirelessVersions(char* hardwareVersion, uint32_t hardwareSize, cha
                                uint32_t driverSize) {
     if (hardwareVersion == nullptr || driverVersion == nullptr || hardwareSize == 0 ||
         driverSize == 0)
-        return kStatusInternal;
-    StatusCode status =
-        findWirelessAdapter(hardwareVersion, hardwareSize, driverVersion, driverSize) ? 0
-                                                                                      : kStatusInternal;
+        return STATUS_INTERNAL;
+    const bool found = findWirelessAdapter(hardwareVersion, hardwareSize, driverVersion, driverSize);
+    StatusCode status = found ? 0 : STATUS_INTERNAL;
     ErrorRecord record{};
     if (hardwareVersion[0] == 0)
         status = strutils_copy(&record, hardwareVersion, hardwareSize, getString(kStringNotAvailable));
@@ -309,13 +307,13 @@ StatusCode getWirelessVersions(char* hardwareVersion, uint32_t hardwareSize, cha
 }
 
 StatusCode getServiceFileVersion(char* buffer, uint32_t size, const char* serviceName) {
-    if (buffer == nullptr || serviceName == nullptr || size == 0) return kStatusInternal;
+    if (buffer == nullptr || serviceName == nullptr || size == 0) return STATUS_INTERNAL;
     os::Api& api = os::api();
     os::SC_HANDLE manager = nullptr;
     os::SC_HANDLE service = nullptr;
     void* config = nullptr;
     void* versionInfo = nullptr;
-    StatusCode status = kStatusInternal;
+    StatusCode status = STATUS_INTERNAL;
 
     do {
         manager = api.OpenSCManagerA(nullptr, nullptr, os::SC_MANAGER_ALL_ACCESS);
@@ -375,7 +373,7 @@ StatusCode getXanduServiceVersion(char* buffer, uint32_t size) {
 StatusCode checkOsVersion() {
     os::Api& api = os::api();
     os::HMODULE ntdll = api.GetModuleHandleA("ntdll");
-    if (ntdll == nullptr) return kStatusInternal;
+    if (ntdll == nullptr) return STATUS_INTERNAL;
     auto getVersion =
         reinterpret_cast<os::Api::RtlGetVersionFn>(api.GetProcAddress(ntdll, "RtlGetVersion"));
     if (getVersion == nullptr) return kStatusOsVersion;
@@ -391,7 +389,7 @@ StatusCode checkOsVersion() {
 }
 
 StatusCode rebootSystem(const char* message) {
-    if (message == nullptr) return kStatusInternal;
+    if (message == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     os::HANDLE token = nullptr;
     bool failed = true;
@@ -416,13 +414,13 @@ StatusCode rebootSystem(const char* message) {
 }
 
 StatusCode readRegistryWord(const char* keyPath, const char* valueName, uint16_t* out) {
-    if (keyPath == nullptr || valueName == nullptr || out == nullptr) return kStatusInternal;
+    if (keyPath == nullptr || valueName == nullptr || out == nullptr) return STATUS_INTERNAL;
     *out = 0;
     char value[kRegistryWordBytes + 1] = {};
     uint32_t valueSize = 0;
     if (platform_readRegistryValue(keyPath, valueName, value, sizeof(value), &valueSize) != 0 ||
         valueSize == 0)
-        return kStatusInternal;
+        return STATUS_INTERNAL;
     const bool hex = valueSize >= 3 && (value[1] == 'x' || value[1] == 'X');
     const unsigned long number = strtoul(value, nullptr, hex ? 16 : 10);
     if ((number & 0xFFFF) != 0) {
@@ -442,7 +440,7 @@ StatusCode hibernateSystem() {
 
 StatusCode isSleepStateSupported(int state) {
     static os::POWER_CAPABILITIES capabilities;
-    if (!os::api().GetPwrCapabilities(&capabilities)) return kStatusInternal;
+    if (!os::api().GetPwrCapabilities(&capabilities)) return STATUS_INTERNAL;
     bool supported = true;
     switch (state) {
         case 1: supported = capabilities.SystemS1; break;
@@ -452,7 +450,7 @@ StatusCode isSleepStateSupported(int state) {
         case 5: supported = capabilities.SystemS5; break;
         default: break;
     }
-    return supported ? 0 : kStatusInternal;
+    return supported ? 0 : STATUS_INTERNAL;
 }
 
 int64_t toInt64(int value) { return static_cast<int64_t>(value); }

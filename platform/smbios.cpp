@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kSysInfoModule = "api-ms-win-core-sysinfo-l1-2-1.dll";
 constexpr const char* kFirmwareTableExport = "GetSystemFirmwareTable";
 
-constexpr StatusCode kStatusBadArgument = 3;
 constexpr StatusCode kStatusMalformed = 6;
 constexpr StatusCode kStatusNotFound = 7;
 constexpr StatusCode kStatusNoExport = 6;
@@ -211,7 +210,7 @@ uint8_t* getSmBiosTable(uint16_t* length) {
 
 StatusCode smbios_readDataFromTable(const uint8_t* table, size_t length, uint32_t type,
                                     uint32_t selector, char* out, uint32_t outSize) {
-    if (out == nullptr || outSize == 0) return kStatusBadArgument;
+    if (out == nullptr || outSize == 0) return STATUS_INTERNAL;
     SmbiosCursor cursor;
     smbios_startWalk(&cursor, table, length);
     for (;;) {
@@ -245,7 +244,7 @@ StatusCode smbios_readDataFromTable(const uint8_t* table, size_t length, uint32_
 }
 
 StatusCode GetSmBiosData(uint32_t type, uint32_t selector, char* out, uint32_t outSize) {
-    if (out == nullptr || outSize == 0) return kStatusBadArgument;
+    if (out == nullptr || outSize == 0) return STATUS_INTERNAL;
     uint16_t length = 0;
     uint8_t* table = getSmBiosTable(&length);
     if (table == nullptr) {
@@ -319,7 +318,7 @@ bool readFwStsStructure(const uint8_t* s, uint32_t wholeSize, uint32_t* register
 
 StatusCode smbios_readFwStsFromTable(const uint8_t* table, size_t length, uint32_t* registers,
                                      uint32_t size) {
-    if (registers == nullptr || size == 0) return kStatusBadArgument;
+    if (registers == nullptr || size == 0) return STATUS_INTERNAL;
     const uint8_t soughtType = findFwStsType(table, length);
     SmbiosCursor cursor;
     smbios_startWalk(&cursor, table, length);
@@ -341,7 +340,7 @@ StatusCode smbios_readFwStsFromTable(const uint8_t* table, size_t length, uint32
 }
 
 StatusCode GetAllFwStsFromSmBios(uint32_t* registers, uint32_t size) {
-    if (registers == nullptr || size == 0) return kStatusBadArgument;
+    if (registers == nullptr || size == 0) return STATUS_INTERNAL;
     uint16_t length = 0;
     uint8_t* table = getSmBiosTable(&length);
     if (table == nullptr) {

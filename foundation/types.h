@@ -4,13 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-using StatusCode = uint32_t;
+#include "foundation/status.h"
+
 using StringId = int32_t;
 using WarningId = int32_t;
 using ExitStatusWord = uint32_t;
-
-inline constexpr StatusCode STATUS_SUCCESS = 0;
-inline constexpr StatusCode STATUS_INTERNAL = 3;  // internal error or a bad argument
 
 // Filled by the string, display and messaging functions; callers test only the status.
 struct ErrorRecord {

@@ -26,7 +26,6 @@ constexpr uint32_t STR_USAGE_BREAK = 862;
 constexpr uint32_t STR_USAGE_OPTION = 863;
 
 // Status 38: "The following Parameter is not a valid option: %s."
-constexpr StatusCode STATUS_NOT_A_PARAMETER = 38;
 
 constexpr size_t kHelpRowSize = 255;
 constexpr uint32_t kScreenColumns = 80;

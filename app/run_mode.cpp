@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr StatusCode STATUS_FWSTS_UNREADABLE = 61;
-constexpr StatusCode STATUS_RECOVERY = 280;
-constexpr StatusCode STATUS_DISABLED = 632;
-
 // The platform attribute computation is not part of this build yet: a mode that needs the
 // mask is refused rather than run against an empty one.
 StatusCode buildPlatformAttributes() { return STATUS_INTERNAL; }

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr StatusCode STATUS_INVALID_COMMAND_LINE = 37;
-constexpr StatusCode STATUS_NOT_ADMIN = 74;
-constexpr StatusCode STATUS_USER_CANCELLED = 239;
-constexpr StatusCode STATUS_UNKNOWN_PLATFORM = 623;
-constexpr StatusCode STATUS_UNSUPPORTED_PLATFORM = 624;
-
 constexpr uint32_t STR_CTRL_HANDLER_FAILED = 71;
 constexpr uint32_t STR_OVERWRITE_QUESTION = 83;
 constexpr uint32_t STR_WILL_OVERWRITE = 84;

@@ -20,7 +20,7 @@ bool shorterThanLimit(const char* text) { return strnlen(text, kParserTextLimit)
 // The display for the parser's own screens: paging on, no copy file.
 bool setUpParserDisplay() {
     ErrorRecord record{};
-    return display_init(&record, "", 0, 1) == 0;
+    return display_init(&record, "", 0, 1) == STATUS_SUCCESS;
 }
 
 uint32_t subParameterEndRow(const SubParameterDef* table) {
@@ -95,15 +95,15 @@ uint32_t CompareLinkedStrings(const char* syntax, const char* input, uint32_t ca
     if (!shorterThanLimit(syntax) || !shorterThanLimit(input)) return 1;
     char copy[kParserTextLimit];
     ErrorRecord record{};
-    if (strutils_copy(&record, copy, sizeof copy, syntax) != 0) return 1;
+    if (strutils_copy(&record, copy, sizeof copy, syntax) != STATUS_SUCCESS) return 1;
     char* context = nullptr;
     char* token = nullptr;
-    if (strutils_token(&record, &token, copy, " |", &context) != 0) return 1;
+    if (strutils_token(&record, &token, copy, " |", &context) != STATUS_SUCCESS) return 1;
     while (token) {
         bool equal = caseSensitive == 1 ? std::strcmp(token, input) == 0
                                         : strutils_compareNoCase(token, input) == 0;
         if (equal) return 0;
-        if (strutils_token(&record, &token, nullptr, " |", &context) != 0) return 1;
+        if (strutils_token(&record, &token, nullptr, " |", &context) != STATUS_SUCCESS) return 1;
     }
     return 1;
 }
@@ -247,7 +247,7 @@ uint32_t UpdateGlobalEntry(const GlobalEntry* list, const char* word, uint32_t i
             if (!word) return 1;
             if (std::strlen(word) + 1 < e->size) {
                 ErrorRecord record{};
-                if (strutils_copy(&record, static_cast<char*>(e->target), e->size, word) != 0)
+                if (strutils_copy(&record, static_cast<char*>(e->target), e->size, word) != STATUS_SUCCESS)
                     return 1;
             } else {
                 result = 3;
@@ -258,7 +258,7 @@ uint32_t UpdateGlobalEntry(const GlobalEntry* list, const char* word, uint32_t i
             else if (e->size == 1) *static_cast<uint8_t*>(e->target) = static_cast<uint8_t>(e->forcedValue);
         } else if (k & GLOBAL_FORCED_STRING) {
             ErrorRecord record{};
-            if (strutils_copy(&record, static_cast<char*>(e->target), e->size, e->forcedString) != 0)
+            if (strutils_copy(&record, static_cast<char*>(e->target), e->size, e->forcedString) != STATUS_SUCCESS)
                 return 1;
         } else if (k & GLOBAL_ENUM) {
             if (e->size == 4) *static_cast<uint32_t*>(e->target) = index;

@@ -29,7 +29,7 @@ StatusCode PrepareEngine(uint32_t buildAttributes, uint32_t quiet) {
     const bool verbose = g_toolOptions.verbose != 0;
     FwInitState state = FW_INIT_NORMAL;
     StatusCode s = fwsts_waitInitComplete(1, &state);
-    if (s != 0) {
+    if (s != STATUS_SUCCESS) {
         messaging_printMessage(nullptr, MSG_ERROR, s);
         return s;
     }
@@ -38,7 +38,7 @@ StatusCode PrepareEngine(uint32_t buildAttributes, uint32_t quiet) {
         uint32_t mode = (verbose || state != FW_INIT_NORMAL) ? FWSTS_SHOW_PRINT
                         : quiet == 0                         ? FWSTS_SHOW_SILENT
                                                              : FWSTS_SHOW_QUIET;
-        if (fwsts_readAndShow(mode) != 0) return STATUS_FWSTS_UNREADABLE;
+        if (fwsts_readAndShow(mode) != STATUS_SUCCESS) return STATUS_FWSTS_UNREADABLE;
     }
 
     if (state == FW_INIT_RECOVERY) {
@@ -47,9 +47,9 @@ StatusCode PrepareEngine(uint32_t buildAttributes, uint32_t quiet) {
         s = STATUS_DISABLED;
     } else {
         s = caps_loadRules();
-        if (s == 0 && buildAttributes == 1) s = buildPlatformAttributes();
+        if (s == STATUS_SUCCESS && buildAttributes == 1) s = buildPlatformAttributes();
     }
-    if (s != 0) messaging_printMessage(nullptr, MSG_ERROR, s);
+    if (s != STATUS_SUCCESS) messaging_printMessage(nullptr, MSG_ERROR, s);
     return s;
 }
 

@@ -67,7 +67,7 @@ uint32_t InitTool(uint32_t argc, char** argv, StartupHooks* hooks, CommandLineRe
     messaging_configureType(&record, MSG_VERBOSE, g_toolOptions.verbose);
 
     StatusCode s = display_init(&record, g_toolOptions.outputFileName, 0, g_toolOptions.page);
-    if (s != 0) {
+    if (s != STATUS_SUCCESS) {
         PrintBanner(kToolTitle);
         printError(s);
         return errorExit(hooks, s);
@@ -97,18 +97,18 @@ uint32_t InitTool(uint32_t argc, char** argv, StartupHooks* hooks, CommandLineRe
 
     uint32_t supported = 0;
     s = chipset_isSupportedType(&supported);
-    if (s != 0) return errorExit(hooks, chipsetCheckFailed(s));
+    if (s != STATUS_SUCCESS) return errorExit(hooks, chipsetCheckFailed(s));
     if (!supported) {
         char text[kSupportTextSize] = {};
         s = chipset_formatSupportMessage(text, sizeof text);
-        if (s != 0) return errorExit(hooks, chipsetCheckFailed(s));
+        if (s != STATUS_SUCCESS) return errorExit(hooks, chipsetCheckFailed(s));
         messaging_printMessage(nullptr, MSG_ERROR, STATUS_UNSUPPORTED_PLATFORM, text);
         return errorExit(hooks, STATUS_UNSUPPORTED_PLATFORM);
     }
 
     if (hooks && hooks->init) {
         s = hooks->init();
-        if (s != 0) return errorExit(hooks, s);
+        if (s != STATUS_SUCCESS) return errorExit(hooks, s);
     }
     return 0;
 }
@@ -125,8 +125,8 @@ os::BOOL ConsoleCtrlHandler(os::DWORD) {
 
 ExitStatusWord ComputeExitStatus(StatusCode runStatus) {
     uint32_t d = messaging_getFirstError();
-    if (d == 0 && runStatus == 0) return messaging_getWarningFlag() == 1 ? 2 : 0;
-    if (d == 0) d = runStatus;
+    if (d == STATUS_SUCCESS && runStatus == STATUS_SUCCESS) return messaging_getWarningFlag() == 1 ? 2 : 0;
+    if (d == STATUS_SUCCESS) d = runStatus;
     return (d << 8) | getStatusExitCode(d);
 }
 
@@ -136,7 +136,7 @@ int kaelinfo_main(int argc, char** argv) {
     uint32_t word = InitTool(static_cast<uint32_t>(argc), argv, &hooks, &result);
     if (word != 0) return static_cast<int>(word);
 
-    StatusCode runStatus = 0;
+    StatusCode runStatus = STATUS_SUCCESS;
     uint32_t flags = cmdline_flags(result);
     uint32_t mode = cmdline_ruleId(result);
     if (!(flags & (CMDLINE_HELP | CMDLINE_EXAMPLES)) && mode != RUNMODE_VERSION)
@@ -147,11 +147,11 @@ int kaelinfo_main(int argc, char** argv) {
 }
 
 StatusCode AskYesNo(const char* question, uint32_t* answer, uint32_t assumeYes) {
-    if (!question || !answer) return 3;
+    if (!question || !answer) return STATUS_INTERNAL;
     if (assumeYes) {
         messaging_printMessage(nullptr, MSG_NORMAL, STR_ASSUMED_YES);
         *answer = 1;
-        return 0;
+        return STATUS_SUCCESS;
     }
     FILE* in = os::api().StdStream(0);
     for (;;) {
@@ -169,11 +169,11 @@ StatusCode AskYesNo(const char* question, uint32_t* answer, uint32_t assumeYes) 
             char c = kept == 1 ? line[0] : '\0';
             if (c == 'Y' || c == 'y') {
                 *answer = 1;
-                return 0;
+                return STATUS_SUCCESS;
             }
             if (c == 'N' || c == 'n' || c == '\r' || c == '\0') {
                 *answer = 2;
-                return 0;
+                return STATUS_SUCCESS;
             }
         }
         messaging_printMessage(nullptr, MSG_WARNING, WARN_INVALID_RESPONSE);
@@ -183,7 +183,7 @@ StatusCode AskYesNo(const char* question, uint32_t* answer, uint32_t assumeYes) 
 StatusCode ConfirmOverwriteFile(const char* path, uint32_t assumeYes) {
     int exists = 0;
     StatusCode s = fileio_checkFile(path, &exists);
-    if (s != 0 || !exists) return s;
+    if (s != STATUS_SUCCESS || !exists) return s;
     messaging_printMessage(nullptr, MSG_WARNING_NOCOUNT, WARN_FILE_EXISTS, path);
     uint32_t answer = 0;
     if (assumeYes) {
@@ -197,19 +197,19 @@ StatusCode ConfirmOverwriteFile(const char* path, uint32_t assumeYes) {
         return STATUS_USER_CANCELLED;
     }
     messaging_printMessage(nullptr, MSG_VERBOSE, STR_WILL_OVERWRITE);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode HasNonZeroByte(const uint8_t* data, size_t count, uint32_t* found) {
-    if (!data || !found) return 3;
+    if (!data || !found) return STATUS_INTERNAL;
     for (size_t i = 0; i < count; ++i) {
         if (data[i] != 0) {
             *found = 1;
             break;
         }
     }
-    return 0;
+    return STATUS_SUCCESS;
 }
 
-StatusCode returnZero() { return 0; }
-StatusCode returnZeroToo() { return 0; }
+StatusCode returnZero() { return STATUS_SUCCESS; }
+StatusCode returnZeroToo() { return STATUS_SUCCESS; }

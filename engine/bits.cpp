@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusNoMemory = 5;
-constexpr StatusCode kStatusFieldPastBuffer = 288;
-
 // Number of bits in size bytes, saturated instead of wrapping.
 uint64_t bitsIn(uint64_t size) { return size > UINT64_MAX / 8 ? UINT64_MAX : size * 8; }
 
@@ -24,10 +21,10 @@ void putBit(uint8_t* data, uint64_t bit, bool set) {
 }  // namespace
 
 StatusCode bits_extractField(uint8_t* data, uint64_t size, uint32_t bitOffset, uint64_t bitCount) {
-    if (data == nullptr) return 3;
-    if (size == 0 || bitCount == 0) return 0;
+    if (data == nullptr) return STATUS_INTERNAL;
+    if (size == 0 || bitCount == 0) return STATUS_SUCCESS;
     auto* scratch = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(size)));
-    if (scratch == nullptr) return kStatusNoMemory;
+    if (scratch == nullptr) return STATUS_NO_MEMORY;
     // Bits past the end of the buffer read as 0; nothing outside it is touched.
     uint64_t total = bitsIn(size);
     uint64_t available = bitOffset < total ? total - bitOffset : 0;
@@ -42,12 +39,12 @@ StatusCode bits_extractField(uint8_t* data, uint64_t size, uint32_t bitOffset, u
 
 StatusCode bits_insertField(uint8_t* buffer, uint64_t size, uint32_t bitOffset, uint64_t bitCount,
                             const uint8_t* data) {
-    if (buffer == nullptr || data == nullptr) return 3;
-    if (size == 0) return 0;
+    if (buffer == nullptr || data == nullptr) return STATUS_INTERNAL;
+    if (size == 0) return STATUS_SUCCESS;
     uint64_t total = bitsIn(size);
-    if (bitOffset > total || bitCount > total - bitOffset) return kStatusFieldPastBuffer;
+    if (bitOffset > total || bitCount > total - bitOffset) return STATUS_UNEXPECTED_FILE_SIZE;
     for (uint64_t i = 0; i < bitCount; ++i) putBit(buffer, uint64_t{bitOffset} + i, testBit(data, i));
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 uint8_t bits_set8(uint8_t* buffer, uint32_t bit) {

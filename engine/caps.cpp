@@ -49,21 +49,21 @@ void storeSlot(uint8_t* slot, uint32_t value) {
 StatusCode readIntoSlot(CapsRuleId rule, uint8_t* slot) {
     uint32_t value = 0;
     StatusCode status = hci_getRule(rule, &value);
-    if (status == 0) storeSlot(slot, value);
+    if (status == STATUS_SUCCESS) storeSlot(slot, value);
     return status;
 }
 
 // Accessors that need the loaded cache.
 StatusCode loadedBit(uint32_t* out, uint32_t value, uint32_t bit) {
-    if (out == nullptr || !g_caps.loaded) return 3;
+    if (out == nullptr || !g_caps.loaded) return STATUS_INTERNAL;
     *out = (value >> bit) & 1u;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 }  // namespace
 
 StatusCode hci_getRule(CapsRuleId rule, uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t request[8] = {};
     putU32(request, kRuleReadHeader);
     putU32(request + 4, rule);
@@ -71,12 +71,12 @@ StatusCode hci_getRule(CapsRuleId rule, uint32_t* out) {
     uint64_t length = sizeof(reply);
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
                                        4, QUORL_TIMEOUT_MS);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
-    if (status != 0) return status;
-    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return QUORL_STATUS_SHORT_REPLY;
+    if (status != STATUS_SUCCESS) return status;
+    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return STATUS_SHORT_REPLY;
     *out = getU32(reply + 9);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hci_setRule(CapsRuleId rule, uint32_t value) {
@@ -89,68 +89,68 @@ StatusCode hci_setRule(CapsRuleId rule, uint32_t value) {
     uint64_t length = sizeof(reply);
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
                                        4, QUORL_TIMEOUT_MS);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
-    if (status != 0) return status;
-    return length < sizeof(reply) ? QUORL_STATUS_SHORT_REPLY : 0;
+    if (status != STATUS_SUCCESS) return status;
+    return length < sizeof(reply) ? STATUS_SHORT_REPLY : STATUS_SUCCESS;
 }
 
 StatusCode caps_readPresentRule(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     return hci_getRule(CAPS_RULE_PRESENT, out);
 }
 
 StatusCode caps_readPlatformRule(uint32_t* out) { return hci_getRule(CAPS_RULE_PLATFORM, out); }
 
 StatusCode caps_loadRules() {
-    if (g_caps.loaded) return 0;
+    if (g_caps.loaded) return STATUS_SUCCESS;
     StatusCode status = readIntoSlot(CAPS_RULE_ENABLED, g_caps.enabledSlot);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     uint32_t present = 0;
     status = caps_readPresentRule(&present);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     storeSlot(g_caps.presentSlot, present);
     status = readIntoSlot(CAPS_RULE_FEATURES, g_caps.featuresSlot);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     uint32_t platform = 0;
     status = caps_readPlatformRule(&platform);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     g_caps.platformRule = platform;
     g_caps.loaded = 1;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 uint32_t caps_isLoaded() { return g_caps.loaded; }
 
 StatusCode caps_getPresentRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.presentSlot, CAPS_RULE_SLOT_SIZE);
 }
 
 StatusCode caps_getEnabledRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.enabledSlot, CAPS_RULE_SLOT_SIZE);
 }
 
 StatusCode caps_getFeaturesRule(uint8_t out[CAPS_RULE_SLOT_SIZE]) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     return memutils_copy(out, CAPS_RULE_SLOT_SIZE, g_caps.featuresSlot, CAPS_RULE_SLOT_SIZE);
 }
 
 StatusCode caps_getPlatformType(uint32_t* out) {
-    if (out == nullptr || !g_caps.loaded) return 3;
+    if (out == nullptr || !g_caps.loaded) return STATUS_INTERNAL;
     *out = g_caps.platformRule;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode caps_getSkuSegment(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     if (!g_caps.loaded) {
         StatusCode status = caps_readPlatformRule(&g_caps.platformRule);
-        if (status != 0) return status;
+        if (status != STATUS_SUCCESS) return status;
     }
     *out = (g_caps.platformRule >> 8) & 0xFu;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode caps_isProductionImage(uint32_t* out) { return loadedBit(out, g_caps.platformRule, 7); }
@@ -160,17 +160,17 @@ StatusCode caps_isHwBindingEnabled(uint32_t* out) {
 }
 
 StatusCode caps_isGavrelPresent(uint32_t* out) {
-    if (out == nullptr || !g_caps.loaded) return 3;
+    if (out == nullptr || !g_caps.loaded) return STATUS_INTERNAL;
     uint32_t rule0 = slotValue(g_caps.presentSlot);
     *out = ((rule0 & 0x1u) && (rule0 & 0x4u)) ? 1 : 0;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode caps_isPextalPresent(uint32_t* out) {
-    if (out == nullptr || !g_caps.loaded) return 3;
+    if (out == nullptr || !g_caps.loaded) return STATUS_INTERNAL;
     uint32_t rule0 = slotValue(g_caps.presentSlot);
     *out = (!(rule0 & 0x1u) && (rule0 & 0x2u) && (rule0 & 0x4u)) ? 1 : 0;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode caps_isWorkstation(uint32_t* out) { return loadedBit(out, g_caps.platformRule, 3); }
@@ -184,26 +184,26 @@ StatusCode caps_isEnabledBit2(uint32_t* out) {
 }
 
 StatusCode caps_isCorporateWithPresentBit2(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     if (!g_caps.loaded) {
         StatusCode status = caps_readPlatformRule(&g_caps.platformRule);
-        if (status != 0) return status;
+        if (status != STATUS_SUCCESS) return status;
     }
-    if (!g_caps.loaded) return 3;
+    if (!g_caps.loaded) return STATUS_INTERNAL;
     uint32_t segment = (g_caps.platformRule >> 8) & 0xFu;
     *out = (segment == 4 && (slotValue(g_caps.presentSlot) & 0x4u)) ? 1 : 0;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     FwVersion version = {};
     StatusCode status = hci_getFwVersion(&version);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     uint32_t rule0 = slotValue(g_caps.presentSlot);
     if (!g_caps.loaded) {
         status = caps_readPlatformRule(&g_caps.platformRule);
-        if (status != 0) return status;
+        if (status != STATUS_SUCCESS) return status;
     }
 
     static char suffixA[kTextSize];
@@ -216,7 +216,7 @@ StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
     else if (rule0 & (1u << 9))
         status = strutils_compose(nullptr, suffixA, kTextSize, kTextSize - 1, " %s",
                                   getString(STR_SUFFIX_LP));
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     StringId segmentName = -1;
     switch ((g_caps.platformRule >> 8) & 0xFu) {
@@ -232,7 +232,7 @@ StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
                                   getString(segmentName));
     else
         status = strutils_compose(nullptr, suffixB, kTextSize, kTextSize - 1, " %s", "");
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     const FwVersionQuad& code = version.code;
     size_t count = size > 0 ? size_t{size} - 1 : 0;

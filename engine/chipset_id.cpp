@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr StatusCode kUnsupportedTolvar = 39;
-
 constexpr StringId kStrSupportMessage = 56;  // "HW: %s. Supported HW: %s."
 constexpr StringId kStrLpcDeviceId = 305;    // "LPC Device Id: %X.\n"
 constexpr StringId kStrPlatform = 306;       // "Platform: %s \n"
@@ -62,7 +60,7 @@ StatusCode chipset_identify(uint32_t* type, uint16_t* deviceId) {
     StatusCode s = chipset_readDeviceId(deviceId);
     if (s != STATUS_SUCCESS) return s;
     const ChipsetRecord* row = chipset_findRecordByDeviceId(*deviceId);
-    if (row == nullptr) return kUnsupportedTolvar;
+    if (row == nullptr) return STATUS_UNSUPPORTED_TOLVAR;
     *type = static_cast<uint32_t>(row->type);
     return STATUS_SUCCESS;
 }

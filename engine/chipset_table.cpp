@@ -3,10 +3,6 @@
 
 #include "engine/ids.h"
 
-namespace {
-constexpr StatusCode kStatusNoPlatformName = 319;
-}
-
 const ChipsetRecord* chipset_findRecordByDeviceId(uint16_t deviceId) {
     for (uint32_t i = 0; i < kChipsetTableRows; ++i)
         if (deviceId >= ChipsetTable[i].lowId && deviceId <= ChipsetTable[i].highId)
@@ -15,14 +11,14 @@ const ChipsetRecord* chipset_findRecordByDeviceId(uint16_t deviceId) {
 }
 
 StatusCode chipset_getLongNameByType(uint32_t type, const char** name) {
-    if (name == nullptr) return 3;
+    if (name == nullptr) return STATUS_INTERNAL;
     for (uint32_t i = 0; i < kChipsetTableRows; ++i) {
         if (ChipsetTable[i].type >= 0 && static_cast<uint32_t>(ChipsetTable[i].type) == type) {
             *name = ChipsetTable[i].longName;
-            return 0;
+            return STATUS_SUCCESS;
         }
     }
-    return kStatusNoPlatformName;
+    return STATUS_NO_PLATFORM_NAME;
 }
 
 int chipset_isSupportedDevice(uint32_t vendorId, uint16_t deviceId) {

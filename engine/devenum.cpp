@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusNoMemory = 5;
-constexpr StatusCode kStatusDeviceList = 39;
-constexpr StatusCode kStatusNoPciDevice = 51;
-constexpr StatusCode kStatusNoDevice = 55;
-
 constexpr uint32_t kLpcDevice = 31;
 constexpr uint32_t kLpcFunction = 0;
 
@@ -84,9 +79,9 @@ StatusCode readU32Property(os::DEVINST node, const os::DEVPROPKEY* key, uint32_t
     os::ULONG size = sizeof(value);
     os::CONFIGRET cr = os::api().CM_Get_DevNode_PropertyW(
         node, key, &type, reinterpret_cast<os::BYTE*>(&value), &size, 0);
-    if (cr != os::CR_SUCCESS || size != sizeof(value)) return 3;
+    if (cr != os::CR_SUCCESS || size != sizeof(value)) return STATUS_INTERNAL;
     *out = value;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 // A string property into a caller buffer of `bytes` bytes, always NUL-terminated.
@@ -97,46 +92,46 @@ StatusCode readStringProperty(os::DEVINST node, const os::DEVPROPKEY* key, os::W
     memutils_set(buffer, 0, bytes);
     os::CONFIGRET cr = os::api().CM_Get_DevNode_PropertyW(
         node, key, &type, reinterpret_cast<os::BYTE*>(buffer), &size, 0);
-    return cr == os::CR_SUCCESS ? 0 : 3;
+    return cr == os::CR_SUCCESS ? STATUS_SUCCESS : STATUS_INTERNAL;
 }
 
 StatusCode locationOfNode(os::DEVINST node, PciLocation* out) {
     uint32_t bus = 0;
     uint32_t address = 0;
-    if (readU32Property(node, &os::DEVPKEY_Device_BusNumber, &bus) != 0) return 3;
-    if (readU32Property(node, &os::DEVPKEY_Device_Address, &address) != 0) return 3;
+    if (readU32Property(node, &os::DEVPKEY_Device_BusNumber, &bus) != STATUS_SUCCESS) return STATUS_INTERNAL;
+    if (readU32Property(node, &os::DEVPKEY_Device_Address, &address) != STATUS_SUCCESS) return STATUS_INTERNAL;
     out->busHigh = static_cast<uint8_t>(bus >> 8);
     out->bus = static_cast<uint8_t>(bus);
     out->device = static_cast<uint8_t>(address >> 16);
     out->function = static_cast<uint8_t>(address & 0xFFFF);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 }  // namespace
 
 StatusCode devenum_getInterfacePath(const os::GUID* interfaceClass, os::WCHAR** path,
                                     uint32_t* length) {
-    if (path == nullptr) return 3;
+    if (path == nullptr) return STATUS_INTERNAL;
     *path = nullptr;
     if (length != nullptr) *length = 0;
-    if (interfaceClass == nullptr) return 3;
+    if (interfaceClass == nullptr) return STATUS_INTERNAL;
 
     os::ULONG chars = 0;
     if (os::api().CM_Get_Device_Interface_List_SizeW(&chars, interfaceClass, nullptr,
                                                      os::CM_GET_DEVICE_INTERFACE_LIST_PRESENT) !=
         os::CR_SUCCESS)
-        return 3;
-    if (chars == 0) return kStatusNoDevice;
+        return STATUS_INTERNAL;
+    if (chars == 0) return STATUS_DEVICE_NOT_FOUND;
     auto* list = static_cast<os::WCHAR*>(memutils_allocZeroed(size_t{chars} * sizeof(os::WCHAR)));
-    if (list == nullptr) return kStatusNoMemory;
-    StatusCode status = 0;
+    if (list == nullptr) return STATUS_NO_MEMORY;
+    StatusCode status = STATUS_SUCCESS;
     if (os::api().CM_Get_Device_Interface_ListW(interfaceClass, nullptr, list, chars,
                                                 os::CM_GET_DEVICE_INTERFACE_LIST_PRESENT) !=
         os::CR_SUCCESS)
-        status = 3;
+        status = STATUS_INTERNAL;
     else if (list[0] == 0)
-        status = kStatusNoDevice;
-    if (status != 0) {
+        status = STATUS_DEVICE_NOT_FOUND;
+    if (status != STATUS_SUCCESS) {
         memutils_free(list);
         return status;
     }
@@ -144,24 +139,24 @@ StatusCode devenum_getInterfacePath(const os::GUID* interfaceClass, os::WCHAR** 
     list[chars - 1] = 0;
     *path = list;
     if (length != nullptr) *length = chars;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode devenum_firstDevice(os::DEVINST* node) {
-    if (node == nullptr) return 3;
+    if (node == nullptr) return STATUS_INTERNAL;
     if (g_walkList != nullptr) devenum_endWalk();
     os::ULONG chars = 0;
     if (os::api().CM_Get_Device_ID_List_SizeW(&chars, nullptr, os::CM_GETIDLIST_FILTER_PRESENT) !=
         os::CR_SUCCESS)
-        return kStatusDeviceList;
+        return STATUS_UNSUPPORTED_TOLVAR;
     // One extra character so that the list always ends with an empty string.
     size_t total = size_t{chars} + 2;
     auto* list = static_cast<os::WCHAR*>(os::api().HeapAllocZeroed(total * sizeof(os::WCHAR)));
-    if (list == nullptr) return kStatusNoMemory;
+    if (list == nullptr) return STATUS_NO_MEMORY;
     if (os::api().CM_Get_Device_ID_ListW(nullptr, list, chars, os::CM_GETIDLIST_FILTER_PRESENT) !=
         os::CR_SUCCESS) {
         os::api().HeapFree(list);
-        return kStatusDeviceList;
+        return STATUS_UNSUPPORTED_TOLVAR;
     }
     g_walkList = list;
     g_walkChars = total;
@@ -170,9 +165,9 @@ StatusCode devenum_firstDevice(os::DEVINST* node) {
         os::api().CM_Locate_DevNodeW(node, g_walkCursor, os::CM_LOCATE_DEVNODE_NORMAL) !=
             os::CR_SUCCESS) {
         devenum_endWalk();
-        return kStatusNoPciDevice;
+        return STATUS_PCI_ACCESS;
     }
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 int64_t devenum_nextDevice() {
@@ -195,18 +190,18 @@ const os::WCHAR* devenum_currentInstanceId() { return g_walkCursor; }
 StatusCode devenum_endWalk() {
     g_walkCursor = nullptr;
     g_walkChars = 0;
-    if (g_walkList == nullptr) return 0;
+    if (g_walkList == nullptr) return STATUS_SUCCESS;
     os::WCHAR* list = g_walkList;
     g_walkList = nullptr;
-    return os::api().HeapFree(list) ? 0 : kStatusNoMemory;
+    return os::api().HeapFree(list) ? STATUS_SUCCESS : STATUS_NO_MEMORY;
 }
 
 StatusCode devenum_findChipsetLpcDeviceId(uint16_t* deviceId) {
-    if (deviceId == nullptr) return 3;
+    if (deviceId == nullptr) return STATUS_INTERNAL;
     *deviceId = 0;
     os::DEVINST node = 0;
     StatusCode status = devenum_firstDevice(&node);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     constexpr os::ULONG kNameBytes = 2048;
     static os::WCHAR name[kNameBytes / sizeof(os::WCHAR) + 1];
@@ -218,8 +213,8 @@ StatusCode devenum_findChipsetLpcDeviceId(uint16_t* deviceId) {
             continue;
         uint32_t bus = 0;
         uint32_t address = 0;
-        if (readU32Property(current, &os::DEVPKEY_Device_BusNumber, &bus) != 0) continue;
-        if (readU32Property(current, &os::DEVPKEY_Device_Address, &address) != 0) continue;
+        if (readU32Property(current, &os::DEVPKEY_Device_BusNumber, &bus) != STATUS_SUCCESS) continue;
+        if (readU32Property(current, &os::DEVPKEY_Device_Address, &address) != STATUS_SUCCESS) continue;
         if ((address >> 16) != kLpcDevice || (address & 0xFFFF) != kLpcFunction) continue;
         uint32_t vendor = 0;
         if (parsePciInstanceId(devenum_currentInstanceId(), &vendor, deviceId) != 3) continue;
@@ -236,11 +231,11 @@ void pciAccess_releaseHandle() { g_hwHandle = 0; }
 void pciAccess_releaseMapping() { g_hwMapping = 0; }
 
 StatusCode devenum_readGraphicsDevice(os::DEVINST node, GraphicsDeviceRecord* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     static os::WCHAR text[1025];
-    if (readStringProperty(node, &os::DEVPKEY_Device_Class, text, sizeof(text)) != 0 ||
+    if (readStringProperty(node, &os::DEVPKEY_Device_Class, text, sizeof(text)) != STATUS_SUCCESS ||
         !wideEquals(text, "Display"))
-        return 3;
+        return STATUS_INTERNAL;
     os::GUID cls = {};
     os::DEVPROPTYPE type = 0;
     os::ULONG size = sizeof(cls);
@@ -248,36 +243,36 @@ StatusCode devenum_readGraphicsDevice(os::DEVINST node, GraphicsDeviceRecord* ou
                                            reinterpret_cast<os::BYTE*>(&cls), &size, 0) !=
             os::CR_SUCCESS ||
         !(cls == os::GUID_DEVCLASS_DISPLAY))
-        return 3;
+        return STATUS_INTERNAL;
     const os::WCHAR* id = devenum_currentInstanceId();
-    if (id == nullptr) return 3;
+    if (id == nullptr) return STATUS_INTERNAL;
     uint32_t vendor = 0;
     uint16_t device = 0;
-    if (parsePciInstanceId(id, &vendor, &device) != 3) return kStatusDeviceList;
+    if (parsePciInstanceId(id, &vendor, &device) != 3) return STATUS_UNSUPPORTED_TOLVAR;
     const ChipsetRecord* row = chipset_findRecordByDeviceId(device);
     bool graphics = row != nullptr && (row->type == 11 || row->type >= 16);
-    if (!graphics) return 3;
-    if (locationOfNode(node, &out->location) != 0) return 3;
+    if (!graphics) return STATUS_INTERNAL;
+    if (locationOfNode(node, &out->location) != STATUS_SUCCESS) return STATUS_INTERNAL;
     out->vendorId = static_cast<uint16_t>(vendor);
     out->deviceId = device;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode devenum_listGraphicsDevices(GraphicsDeviceRecord* records, uint32_t* count) {
-    if (records == nullptr || count == nullptr) return 3;
+    if (records == nullptr || count == nullptr) return STATUS_INTERNAL;
     uint32_t capacity = *count;
     *count = 0;
     os::DEVINST node = 0;
-    if (devenum_firstDevice(&node) != 0) return kStatusNoPciDevice;
+    if (devenum_firstDevice(&node) != STATUS_SUCCESS) return STATUS_PCI_ACCESS;
     for (int64_t next = node; next >= 0 && *count < capacity; next = devenum_nextDevice())
-        if (devenum_readGraphicsDevice(static_cast<os::DEVINST>(next), &records[*count]) == 0)
+        if (devenum_readGraphicsDevice(static_cast<os::DEVINST>(next), &records[*count]) == STATUS_SUCCESS)
             ++*count;
     return devenum_endWalk();
 }
 
 StatusCode devenum_getParentLocation(const os::WCHAR* interfacePath, PciLocation* out,
                                      int grandparent) {
-    if (interfacePath == nullptr || out == nullptr) return 3;
+    if (interfacePath == nullptr || out == nullptr) return STATUS_INTERNAL;
     static os::WCHAR id[1025];
     os::DEVPROPTYPE type = 0;
     os::ULONG size = sizeof(id) - sizeof(os::WCHAR);
@@ -285,21 +280,21 @@ StatusCode devenum_getParentLocation(const os::WCHAR* interfacePath, PciLocation
     if (os::api().CM_Get_Device_Interface_PropertyW(interfacePath, &os::DEVPKEY_Device_InstanceId,
                                                     &type, reinterpret_cast<os::BYTE*>(id), &size,
                                                     0) != os::CR_SUCCESS)
-        return 3;
+        return STATUS_INTERNAL;
     os::DEVINST node = 0;
     if (os::api().CM_Locate_DevNodeW(&node, id, os::CM_LOCATE_DEVNODE_NORMAL) != os::CR_SUCCESS)
-        return 3;
+        return STATUS_INTERNAL;
     for (int up = 0; up < (grandparent ? 2 : 1); ++up) {
-        if (readStringProperty(node, &os::DEVPKEY_Device_Parent, id, sizeof(id)) != 0) return 3;
+        if (readStringProperty(node, &os::DEVPKEY_Device_Parent, id, sizeof(id)) != STATUS_SUCCESS) return STATUS_INTERNAL;
         if (os::api().CM_Locate_DevNodeW(&node, id, os::CM_LOCATE_DEVNODE_NORMAL) !=
             os::CR_SUCCESS)
-            return 3;
+            return STATUS_INTERNAL;
     }
     return locationOfNode(node, out);
 }
 
 StatusCode pciAccess_findChipsetBridge(PciLocation* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     if (!g_bridgeKnown) {
         g_bridge.bus = 0;
         g_bridge.device = static_cast<uint8_t>(kLpcDevice);
@@ -309,18 +304,18 @@ StatusCode pciAccess_findChipsetBridge(PciLocation* out) {
     out->bus = g_bridge.bus;
     out->device = g_bridge.device;
     out->function = g_bridge.function;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode pciAccess_getConfigAddress(PciLocation location, uint32_t offset, uint64_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     *out = (uint64_t{location.bus} << 20 | uint64_t{location.device} << 15 |
             uint64_t{location.function} << 12) +
            offset;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
-StatusCode pciAccess_stub1() { return 0; }
-StatusCode pciAccess_stub2() { return 0; }
-StatusCode pciAccess_stub3() { return 0; }
-StatusCode pciAccess_stub4() { return 0; }
+StatusCode pciAccess_stub1() { return STATUS_SUCCESS; }
+StatusCode pciAccess_stub2() { return STATUS_SUCCESS; }
+StatusCode pciAccess_stub3() { return STATUS_SUCCESS; }
+StatusCode pciAccess_stub4() { return STATUS_SUCCESS; }

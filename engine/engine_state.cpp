@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kRegisterUnreadable = 61;
-constexpr StatusCode kRebootRequired = 289;
-
 constexpr StringId kStrRegisterLine = 1086;    // "    FW %s%-*u0x%08lX\n"
 constexpr StringId kStrStatusRegister = 681;   // "Status Register"
 constexpr StringId kStrLineEnd = 282;          // "\n"
@@ -77,7 +74,7 @@ StatusCode fwsts_readAndShow(uint32_t mode) {
         memutils_set(regs.value, 0, sizeof regs.value);
         StatusCode s = GetAllFwStsFromSmBios(regs.value, sizeof regs.value);
         if (s != STATUS_SUCCESS) return s;
-        if (isEmptyRegister1(regs.value[0])) return kRegisterUnreadable;
+        if (isEmptyRegister1(regs.value[0])) return STATUS_FWSTS_UNREADABLE;
     } else {
         for (uint8_t number = 2; number <= FWSTS_REGISTER_COUNT; ++number) {
             StatusCode s = fwsts_readRegister(number, &regs.value[number - 1], 0);
@@ -138,8 +135,8 @@ StatusCode fwsts_pollInitComplete(uint32_t* reg1, int allowSmbios) {
 StatusCode fwsts_checkRebootRequired(uint32_t value) {
     if (fwsts_field(value, 28, 4) == kRebootPhase &&
         fwsts_field(value, 16, 8) == kRebootPhaseStatus) {
-        messaging_printMessage(nullptr, MSG_ERROR, kRebootRequired);
-        return kRebootRequired;
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_REBOOT_REQUIRED);
+        return STATUS_REBOOT_REQUIRED;
     }
     return STATUS_SUCCESS;
 }

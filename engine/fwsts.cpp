@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr StatusCode kRegisterUnreadable = 61;
-
 // A decoded line, and the same with the field's value in parentheses.
 constexpr const char* kLineFormat = "    %-45s%s\n";
 constexpr const char* kNumberedLineFormat = "    %-45s%s (%lu)\n";
@@ -70,11 +68,11 @@ StatusCode fwsts_readRegister(uint8_t number, uint32_t* out, int allowSmbios) {
     if (s == STATUS_SUCCESS && (number != 1 || !isEmptyRegister1(*out))) return STATUS_SUCCESS;
 
     *out = 0;
-    if (!allowSmbios) return kRegisterUnreadable;
+    if (!allowSmbios) return STATUS_FWSTS_UNREADABLE;
 
     FwStatusRegisters copy = {};
     s = GetAllFwStsFromSmBios(copy.value, sizeof copy.value);
-    if (s != STATUS_SUCCESS || isEmptyRegister1(copy.value[0])) return kRegisterUnreadable;
+    if (s != STATUS_SUCCESS || isEmptyRegister1(copy.value[0])) return STATUS_FWSTS_UNREADABLE;
     *out = copy.value[number - 1];
     return STATUS_SUCCESS;
 }

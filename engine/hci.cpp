@@ -46,104 +46,104 @@ StatusCode hciExchange(MessageHeader header, const uint32_t* argument, void* rep
     uint64_t length = capacity;
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, requestLength, reply, &length,
                                        kTransportMinimum, QUORL_TIMEOUT_MS);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     const uint8_t* bytes = static_cast<const uint8_t*>(reply);
     status = quorl_mapResultToStatus(bytes[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     *received = length;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 }  // namespace
 
 StatusCode hci_getFwVersion(FwVersion* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t reply[28] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kFwVersionHeader, nullptr, reply, sizeof(reply), &received);
-    if (status != 0) return status;
-    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
+    if (status != STATUS_SUCCESS) return status;
+    if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
     return memutils_copy(out, sizeof(*out), reply + 4, sizeof(FwVersion));
 }
 
 StatusCode hci_getLastResetReason(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t reply[8] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kResetReasonHeader, nullptr, reply, sizeof(reply), &received);
-    if (status != 0) return status;
-    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
+    if (status != STATUS_SUCCESS) return status;
+    if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
     *out = reply[4];
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t reply[12] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootStateHeader, nullptr, reply, sizeof(reply), &received);
-    if (status != 0) return status;
-    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
-    if (which > 1) return 3;
+    if (status != STATUS_SUCCESS) return status;
+    if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
+    if (which > 1) return STATUS_INTERNAL;
     *out = ((getU32(reply + 4) >> which) & 1u) ? 0 : 1;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hci_getHwInfo(uint32_t type, void* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t reply[28] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kHwInfoHeader, &type, reply, sizeof(reply), &received);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     switch (type) {
         case HCI_HWINFO_REGION_ACCESS:
-            if (received != 28) return QUORL_STATUS_SHORT_REPLY;
+            if (received != 28) return STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(RegionAccessTable), reply + 4,
                                  sizeof(RegionAccessTable));
         case HCI_HWINFO_GBE_VERSION:
-            if (received != 6) return QUORL_STATUS_SHORT_REPLY;
+            if (received != 6) return STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(uint16_t), reply + 4, sizeof(uint16_t));
         case HCI_HWINFO_SPI_FLASH:
-            if (received != 16) return QUORL_STATUS_SHORT_REPLY;
+            if (received != 16) return STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(SpiFlashInfo), reply + 4, sizeof(SpiFlashInfo));
-        default: return 3;
+        default: return STATUS_INTERNAL;
     }
 }
 
 StatusCode hci_getRegionAccess(uint32_t index, uint32_t* out) {
-    if (out == nullptr || index >= 6) return 3;
+    if (out == nullptr || index >= 6) return STATUS_INTERNAL;
     RegionAccessTable table = {};
     StatusCode status = hci_getHwInfo(HCI_HWINFO_REGION_ACCESS, &table);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     *out = table.words[index];
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hci_getGbeVersion(uint16_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     return hci_getHwInfo(HCI_HWINFO_GBE_VERSION, out);
 }
 
 StatusCode hci_getBootPartitionInfo(BootPartitionInfo* out, uint32_t size) {
-    if (out == nullptr || size != sizeof(BootPartitionInfo)) return 3;
+    if (out == nullptr || size != sizeof(BootPartitionInfo)) return STATUS_INTERNAL;
     const uint32_t zero = 0;
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootPartitionHeader, &zero, out, size, &received);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     if (received < 8 || out->count < 1 || out->count > 3 ||
         received != 8 + uint64_t{32} * out->count)
-        return QUORL_STATUS_SHORT_REPLY;
-    return 0;
+        return STATUS_SHORT_REPLY;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hci_getChipsetInfo(ChipsetInfo* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     if (!g_chipsetFilled) {
         uint64_t received = 0;
         StatusCode status = hciExchange(kChipsetInfoHeader, nullptr, &g_chipsetCache,
                                         sizeof(g_chipsetCache), &received);
-        if (status != 0) return status;
-        if (received < sizeof(g_chipsetCache)) return QUORL_STATUS_SHORT_REPLY;
+        if (status != STATUS_SUCCESS) return status;
+        if (received < sizeof(g_chipsetCache)) return STATUS_SHORT_REPLY;
         g_chipsetFilled = 1;
     }
     return memutils_copy(out, sizeof(*out), &g_chipsetCache, sizeof(g_chipsetCache));
@@ -151,14 +151,14 @@ StatusCode hci_getChipsetInfo(ChipsetInfo* out) {
 
 StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t* count,
                                 uint32_t tag) {
-    if (out == nullptr || count == nullptr) return 3;
+    if (out == nullptr || count == nullptr) return STATUS_INTERNAL;
     QuorlConnection connection = {};
     void* buffer = nullptr;
     uint64_t bufferSize = 0;
     StatusCode status = quorl_connectClient(QUORL_CLIENT_HCI, &connection);
-    if (status == 0) status = quorl_allocMessageBuffer(&connection, &buffer, &bufferSize);
+    if (status == STATUS_SUCCESS) status = quorl_allocMessageBuffer(&connection, &buffer, &bufferSize);
     uint64_t received = bufferSize;
-    if (status == 0) {
+    if (status == STATUS_SUCCESS) {
         uint8_t request[8] = {};
         putU32(request, kPartitionHeader);
         putU32(request + 4, tag);
@@ -167,18 +167,18 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
     }
     // The 8-byte request went out, so the buffer holds at least 8 bytes (zero past the reply).
     const uint8_t* reply = static_cast<const uint8_t*>(buffer);
-    if (status == 0)
+    if (status == STATUS_SUCCESS)
         status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
-    if (status == 0) {
+    if (status == STATUS_SUCCESS) {
         uint32_t records = getU32(reply + 4);
         if (records == 0 || records > capacity)
-            status = 3;
+            status = STATUS_INTERNAL;
         else if (received < 8 + uint64_t{sizeof(PartitionInfo)} * records)
-            status = QUORL_STATUS_SHORT_REPLY;
+            status = STATUS_SHORT_REPLY;
         else {
             status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo), reply + 8,
                                    size_t{records} * sizeof(PartitionInfo));
-            if (status == 0) *count = records;
+            if (status == STATUS_SUCCESS) *count = records;
         }
     }
     if (buffer != nullptr) memutils_free(buffer);
@@ -187,17 +187,17 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
 }
 
 StatusCode hci_queryF0Cmd14(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     uint8_t reply[8] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kF0Cmd14Header, nullptr, reply, sizeof(reply), &received);
-    if (status != 0) return status;
-    if (received < sizeof(reply)) return QUORL_STATUS_SHORT_REPLY;
+    if (status != STATUS_SUCCESS) return status;
+    if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
     *out = reply[4];
-    return 0;
+    return STATUS_SUCCESS;
 }
 
-StatusCode kaelcmd_stubByteValue(uint32_t*) { return 3; }
+StatusCode kaelcmd_stubByteValue(uint32_t*) { return STATUS_INTERNAL; }
 
 void hci_resetState() {
     g_chipsetCache = ChipsetInfo{};

@@ -77,7 +77,7 @@ StatusCode mca_getBindingSignatureStatus() {
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
                                   kHeaderSize, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    if (length < kHeaderSize) return QUORL_STATUS_SHORT_REPLY;
+    if (length < kHeaderSize) return STATUS_SHORT_REPLY;
     return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
 }
 
@@ -110,7 +110,7 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
         const uint64_t n = (received >= kArbSvnListHeaderSize) ? readU32(reply + kHeaderSize) : 0;
         const uint64_t needed = kArbSvnListHeaderSize + kArbSvnEntrySize * n;
         if (received < kArbSvnListHeaderSize || received < needed) {
-            s = QUORL_STATUS_SHORT_REPLY;
+            s = STATUS_SHORT_REPLY;
         } else {
             const uint64_t kept = (n < capacity) ? n : capacity;
             *count = kept;

@@ -7,16 +7,16 @@ PlatformAttributeMask g_platformMask = {{0, 0}};
 
 StatusCode platform_testMasks(const PlatformAttributeMask* required,
                               const PlatformAttributeMask* excluded, AttributeMatch* out) {
-    if (required == nullptr || excluded == nullptr || out == nullptr) return 3;
+    if (required == nullptr || excluded == nullptr || out == nullptr) return STATUS_INTERNAL;
     for (int w = 0; w < 2; ++w)
-        if ((required->word[w] & excluded->word[w]) != 0) return 3;
+        if ((required->word[w] & excluded->word[w]) != 0) return STATUS_INTERNAL;
     for (int w = 0; w < 2; ++w) {
         uint64_t p = g_platformMask.word[w];
         uint64_t r = required->word[w];
         uint64_t x = excluded->word[w];
         out->word[w] = (((p & ~(r | x)) | r) == p) ? 1 : 0;
     }
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 int platform_isApplicable(const AttributeMatch* match) {

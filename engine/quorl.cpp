@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusNoMemory = 5;
-constexpr StatusCode kStatusNoKaelDevice = 20;
-constexpr StatusCode kStatusCommunication = 23;
-constexpr StatusCode kStatusNoMessage = 33;
-constexpr StatusCode kStatusBufferTooSmall = 35;
-constexpr StatusCode kStatusNoInterface = 55;
-
 constexpr int kConnectAttempts = 3;
 constexpr int kRegisterAttempts = 3;
 constexpr uint32_t kRetryPauseMs = 2000;
@@ -33,7 +26,7 @@ enum class OpKind { Write, Read, IoControl };
 StatusCode overlappedOperation(os::HANDLE device, OpKind kind, os::DWORD code, const void* input,
                                os::DWORD inputSize, void* output, os::DWORD outputSize,
                                os::DWORD timeoutMs, os::DWORD* transferred) {
-    const StatusCode failure = kind == OpKind::Read ? kStatusNoMessage : kStatusCommunication;
+    const StatusCode failure = kind == OpKind::Read ? STATUS_NO_MESSAGE : STATUS_COMMUNICATION;
     os::HANDLE event = os::api().CreateEventA(nullptr, os::FALSE_, os::FALSE_, nullptr);
     if (event == nullptr) return failure;
 
@@ -72,7 +65,7 @@ StatusCode overlappedOperation(os::HANDLE device, OpKind kind, os::DWORD code, c
     os::api().CloseHandle(event);
     if (!done) return failure;
     *transferred = count;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 os::DWORD messageTimeout(uint32_t timeoutMs) { return timeoutMs == 0 ? os::INFINITE : timeoutMs; }
@@ -99,24 +92,24 @@ int clientRow(QuorlClient client) {
 // into a buffer of the maximum message length, copy into the caller's zero-filled reply.
 StatusCode exchange(QuorlConnection* connection, const void* request, uint64_t requestLength,
                     void* reply, uint64_t* replyLength, uint32_t timeoutMs) {
-    if (requestLength > connection->maxMessageLength) return kStatusBufferTooSmall;
+    if (requestLength > connection->maxMessageLength) return STATUS_BUFFER_TOO_SMALL;
     StatusCode status = quorl_writeMessage(connection, request,
                                            static_cast<uint32_t>(requestLength), timeoutMs);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     uint32_t bufferSize = connection->maxMessageLength;
     void* buffer = memutils_allocZeroed(bufferSize);
-    if (buffer == nullptr) return kStatusNoMemory;
+    if (buffer == nullptr) return STATUS_NO_MEMORY;
     uint32_t received = bufferSize;
     status = quorl_readMessage(connection, buffer, &received, timeoutMs);
-    if (status == 0) {
+    if (status == STATUS_SUCCESS) {
         uint64_t capacity = *replyLength;
         if (received > capacity) {
-            status = kStatusBufferTooSmall;
+            status = STATUS_BUFFER_TOO_SMALL;
         } else {
             memutils_set(reply, 0, static_cast<size_t>(capacity));
             status = memutils_copy(reply, static_cast<size_t>(capacity), buffer, received);
-            if (status == 0) *replyLength = received;
+            if (status == STATUS_SUCCESS) *replyLength = received;
         }
     }
     memutils_free(buffer);
@@ -125,30 +118,30 @@ StatusCode exchange(QuorlConnection* connection, const void* request, uint64_t r
 
 }  // namespace
 
-StatusCode quorl_prepare(int) { return 0; }
+StatusCode quorl_prepare(int) { return STATUS_SUCCESS; }
 
 StatusCode quorl_openDevice(os::HANDLE* device) {
-    if (device == nullptr) return 3;
+    if (device == nullptr) return STATUS_INTERNAL;
     *device = nullptr;
     StatusCode status = quorl_prepare(0);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     os::WCHAR* path = nullptr;
     status = devenum_getInterfacePath(&KaeliInterfaceClassGuid, &path, nullptr);
-    if (status != 0) return status == kStatusNoInterface ? kStatusNoKaelDevice : status;
+    if (status != STATUS_SUCCESS) return status == STATUS_DEVICE_NOT_FOUND ? STATUS_NO_KAEL_DEVICE : status;
     os::HANDLE handle = os::api().CreateFileW(
         path, os::GENERIC_READ | os::GENERIC_WRITE, os::FILE_SHARE_READ | os::FILE_SHARE_WRITE,
         nullptr, os::OPEN_EXISTING, os::FILE_FLAG_OVERLAPPED, nullptr);
     memutils_free(path);
-    if (handle == os::INVALID_HANDLE_VALUE || handle == nullptr) return kStatusCommunication;
+    if (handle == os::INVALID_HANDLE_VALUE || handle == nullptr) return STATUS_COMMUNICATION;
     *device = handle;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_openDeviceWithRetry(os::HANDLE* device) {
-    StatusCode status = 3;
+    StatusCode status = STATUS_INTERNAL;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         status = quorl_openDevice(device);
-        if (status == 0) return 0;
+        if (status == STATUS_SUCCESS) return STATUS_SUCCESS;
         timeutils_sleepMs(kRetryPauseMs);
     }
     return status;
@@ -157,20 +150,20 @@ StatusCode quorl_openDeviceWithRetry(os::HANDLE* device) {
 StatusCode quorl_deviceIoControl(os::HANDLE device, os::DWORD code, const void* input,
                                  uint32_t inputSize, void* output, uint32_t outputSize,
                                  uint32_t* bytesReturned) {
-    if (device == nullptr || bytesReturned == nullptr) return 3;
+    if (device == nullptr || bytesReturned == nullptr) return STATUS_INTERNAL;
     os::DWORD count = 0;
     StatusCode status = overlappedOperation(device, OpKind::IoControl, code, input, inputSize,
                                             output, outputSize, kIoControlTimeoutMs, &count);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     *bytesReturned = count;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_writeMessage(QuorlConnection* connection, const void* data, uint32_t length,
                               uint32_t timeoutMs) {
     if (connection == nullptr || data == nullptr || length == 0 || connection->device == nullptr)
-        return 3;
-    if (length > connection->maxMessageLength) return kStatusBufferTooSmall;
+        return STATUS_INTERNAL;
+    if (length > connection->maxMessageLength) return STATUS_BUFFER_TOO_SMALL;
     os::DWORD written = 0;
     return overlappedOperation(connection->device, OpKind::Write, 0, data, length, nullptr, 0,
                                messageTimeout(timeoutMs), &written);
@@ -180,40 +173,40 @@ StatusCode quorl_readMessage(QuorlConnection* connection, void* buffer, uint32_t
                              uint32_t timeoutMs) {
     if (connection == nullptr || buffer == nullptr || length == nullptr || *length == 0 ||
         connection->device == nullptr)
-        return 3;
+        return STATUS_INTERNAL;
     uint32_t capacity = *length;
     if (capacity > connection->maxMessageLength) capacity = connection->maxMessageLength;
     os::DWORD received = 0;
     StatusCode status = overlappedOperation(connection->device, OpKind::Read, 0, nullptr, 0,
                                             buffer, capacity, messageTimeout(timeoutMs),
                                             &received);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     // A count beyond the buffer cannot be real data.
-    if (received > capacity) return kStatusNoMessage;
+    if (received > capacity) return STATUS_NO_MESSAGE;
     *length = received;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_connect(const os::GUID* guid, QuorlConnection* connection) {
-    if (connection == nullptr || guid == nullptr) return 3;
+    if (connection == nullptr || guid == nullptr) return STATUS_INTERNAL;
     StatusCode status = quorl_prepare(1);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     if (connection->connected || connection->device != nullptr) quorl_disconnect(connection);
     connection->clientGuid = *guid;
 
-    status = kStatusCommunication;
+    status = STATUS_COMMUNICATION;
     uint8_t answer[QUORL_CONNECT_ANSWER_SIZE] = {};
     os::HANDLE device = nullptr;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         device = nullptr;
         status = quorl_openDevice(&device);
-        if (status != 0) continue;
+        if (status != STATUS_SUCCESS) continue;
 
         if (!g_driverVersionRead) {
             uint16_t version[4] = {0, 0, 0, 0};
             uint32_t got = 0;
             if (quorl_deviceIoControl(device, IOCTL_KAELI_DRIVER_VERSION, nullptr, 0, version,
-                                      kDriverVersionSize, &got) == 0 &&
+                                      kDriverVersionSize, &got) == STATUS_SUCCESS &&
                 got == kDriverVersionSize) {
                 for (int i = 0; i < 4; ++i) g_driverVersion[i] = version[i];
                 g_driverVersionRead = true;
@@ -224,13 +217,13 @@ StatusCode quorl_connect(const os::GUID* guid, QuorlConnection* connection) {
         memutils_set(answer, 0, sizeof(answer));
         status = quorl_deviceIoControl(device, IOCTL_KAELI_CONNECT_CLIENT, guid, sizeof(*guid),
                                        answer, sizeof(answer), &got);
-        if (status == 0 && got == QUORL_CONNECT_ANSWER_SIZE) break;
-        if (status == 0) status = kStatusCommunication;
+        if (status == STATUS_SUCCESS && got == QUORL_CONNECT_ANSWER_SIZE) break;
+        if (status == STATUS_SUCCESS) status = STATUS_COMMUNICATION;
         os::api().CloseHandle(device);
         device = nullptr;
         timeutils_sleepMs(kRetryPauseMs);
     }
-    if (status != 0) {
+    if (status != STATUS_SUCCESS) {
         connection->device = nullptr;
         connection->maxMessageLength = 0;
         connection->connected = 0;
@@ -240,35 +233,35 @@ StatusCode quorl_connect(const os::GUID* guid, QuorlConnection* connection) {
     connection->maxMessageLength = readU32(answer);
     connection->protocolVersion = answer[4];
     connection->connected = 1;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_connectClient(QuorlClient client, QuorlConnection* connection) {
-    if (connection == nullptr) return 3;
+    if (connection == nullptr) return STATUS_INTERNAL;
     int row = clientRow(client);
-    if (row < 0) return 3;
+    if (row < 0) return STATUS_INTERNAL;
     if (client != QUORL_CLIENT_MCA) return quorl_connect(&ClientGuidTable[row], connection);
 
     // MCA: row 5 when it reports protocol version 1, else row 6.
     StatusCode status = quorl_connect(&ClientGuidTable[5], connection);
-    if (status == 0 && connection->protocolVersion == 1) return 0;
-    if (status == 0) quorl_disconnect(connection);
+    if (status == STATUS_SUCCESS && connection->protocolVersion == 1) return STATUS_SUCCESS;
+    if (status == STATUS_SUCCESS) quorl_disconnect(connection);
     return quorl_connect(&ClientGuidTable[6], connection);
 }
 
 StatusCode quorl_disconnect(QuorlConnection* connection) {
-    if (connection == nullptr) return 3;
+    if (connection == nullptr) return STATUS_INTERNAL;
     if (connection->device != nullptr) os::api().CloseHandle(connection->device);
     connection->device = nullptr;
     connection->maxMessageLength = 0;
     connection->connected = 0;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_getMaxMessageLength(QuorlConnection* connection, uint64_t* out) {
-    if (connection == nullptr || out == nullptr || !connection->connected) return 3;
+    if (connection == nullptr || out == nullptr || !connection->connected) return STATUS_INTERNAL;
     *out = connection->maxMessageLength;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_allocMessageBuffer(QuorlConnection* connection, void** buffer, uint64_t* size) {
@@ -278,14 +271,14 @@ StatusCode quorl_allocMessageBuffer(QuorlConnection* connection, void** buffer, 
 StatusCode quorl_allocMessageBufferWithExtra(QuorlConnection* connection, uint64_t extra,
                                              void** buffer, uint64_t* size) {
     if (connection == nullptr || buffer == nullptr || size == nullptr || !connection->connected)
-        return 3;
+        return STATUS_INTERNAL;
     uint64_t length = connection->maxMessageLength;
-    if (extra > SIZE_MAX - length) return 3;
+    if (extra > SIZE_MAX - length) return STATUS_INTERNAL;
     void* block = memutils_allocZeroed(static_cast<size_t>(length + extra));
-    if (block == nullptr) return kStatusNoMemory;
+    if (block == nullptr) return STATUS_NO_MEMORY;
     *buffer = block;
     *size = length;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode quorl_transact(QuorlClient client, const void* request, uint64_t requestLength,
@@ -294,11 +287,11 @@ StatusCode quorl_transact(QuorlClient client, const void* request, uint64_t requ
     QuorlConnection connection = {};
     if (request == nullptr || requestLength == 0 || reply == nullptr || replyLength == nullptr ||
         *replyLength == 0)
-        return 3;
+        return STATUS_INTERNAL;
     StatusCode status = quorl_connectClient(client, &connection);
-    if (status == 0) {
+    if (status == STATUS_SUCCESS) {
         status = exchange(&connection, request, requestLength, reply, replyLength, timeoutMs);
-        if (status == 0 && *replyLength < minReplyLength) status = QUORL_STATUS_SHORT_REPLY;
+        if (status == STATUS_SUCCESS && *replyLength < minReplyLength) status = STATUS_SHORT_REPLY;
     }
     quorl_disconnect(&connection);
     return status;
@@ -309,43 +302,43 @@ StatusCode quorl_sendReceive(QuorlConnection* connection, const void* request,
                              uint32_t timeoutMs) {
     if (connection == nullptr || request == nullptr || requestLength == 0 || reply == nullptr ||
         replyLength == nullptr || *replyLength == 0 || !connection->connected)
-        return 3;
+        return STATUS_INTERNAL;
     return exchange(connection, request, requestLength, reply, replyLength, timeoutMs);
 }
 
 StatusCode quorl_readFwStatusRegister(uint8_t number, uint32_t* out) {
-    if (out == nullptr || number < 1 || number > 6) return 3;
+    if (out == nullptr || number < 1 || number > 6) return STATUS_INTERNAL;
     os::HANDLE device = nullptr;
     StatusCode status = quorl_openDevice(&device);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     uint32_t index = static_cast<uint32_t>(number) - 1;
     bool ok = false;
     for (int attempt = 0; attempt < kRegisterAttempts && !ok; ++attempt) {
         uint32_t got = 0;
         ok = quorl_deviceIoControl(device, IOCTL_KAELI_READ_FWSTS, &index, sizeof(index), out,
-                                   sizeof(*out), &got) == 0 &&
+                                   sizeof(*out), &got) == STATUS_SUCCESS &&
              got == sizeof(*out);
         if (!ok) timeutils_sleepMs(kRetryPauseMs);
     }
     os::api().CloseHandle(device);
-    return ok ? 0 : kStatusCommunication;
+    return ok ? STATUS_SUCCESS : STATUS_COMMUNICATION;
 }
 
 StatusCode quorl_readTrcRegister(uint32_t* out) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     os::HANDLE device = nullptr;
     StatusCode status = quorl_openDevice(&device);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     uint32_t got = 0;
     bool ok = quorl_deviceIoControl(device, IOCTL_KAELI_READ_TRC, nullptr, 0, out, sizeof(*out),
-                                    &got) == 0 &&
+                                    &got) == STATUS_SUCCESS &&
               got == sizeof(*out);
     os::api().CloseHandle(device);
-    return ok ? 0 : kStatusCommunication;
+    return ok ? STATUS_SUCCESS : STATUS_COMMUNICATION;
 }
 
 StatusCode quorl_getDriverVersionString(char* out, uint32_t size) {
-    if (out == nullptr) return 3;
+    if (out == nullptr) return STATUS_INTERNAL;
     size_t count = size > 0 ? size_t{size} - 1 : 0;
     return strutils_compose(nullptr, out, size, count, "%hu.%hu.%hu.%hu", g_driverVersion[0],
                             g_driverVersion[1], g_driverVersion[2], g_driverVersion[3]);

@@ -18,9 +18,6 @@ inline constexpr QuorlClient QUORL_CLIENT_MCA = 23;       // row 5 (protocol ver
 inline constexpr QuorlClient QUORL_CLIENT_VESTRA = 24;    // row 10
 inline constexpr QuorlClient QUORL_CLIENT_FWUPDATE = 25;  // row 1
 
-// A reply shorter than the command needs.
-inline constexpr StatusCode QUORL_STATUS_SHORT_REPLY = 240;
-
 inline constexpr uint32_t QUORL_TIMEOUT_MS = 10000;
 inline constexpr uint32_t QUORL_LONG_TIMEOUT_MS = 30000;
 

@@ -22,7 +22,7 @@ const ResultMap* resultmap_forClient(QuorlClient client) {
 
 StatusCode quorl_mapResultToStatus(uint32_t resultCode, QuorlClient client) {
     const ResultMap* map = resultmap_forClient(client);
-    if (map == nullptr) return RESULTMAP_UNKNOWN_CLIENT_STATUS;
+    if (map == nullptr) return STATUS_UNKNOWN_CLIENT_STATUS;
     for (uint32_t i = 0; i < map->rowCount; ++i)
         if (map->rows[i].code == resultCode) return map->rows[i].status;
     return map->unmappedStatus;

@@ -17,9 +17,6 @@ struct ResultMap {
     StatusCode unmappedStatus;
 };
 
-// Status for clients without a map.
-inline constexpr StatusCode RESULTMAP_UNKNOWN_CLIENT_STATUS = 769;
-
 // The map serving a client number, or null when the client has none.
 const ResultMap* resultmap_forClient(QuorlClient client);
 

@@ -21,7 +21,7 @@ const MessageTypeEntry kMessageTypes[kMessageTypeCount] = {
 
 const char* getString(int32_t id) {
     if (id < 0 || id >= kStringCount) {
-        messaging_printMessage(nullptr, MSG_ERROR, 3);
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_INTERNAL);
         return "";
     }
     return kStringTable[id];
@@ -29,7 +29,7 @@ const char* getString(int32_t id) {
 
 const char* getWarningString(int32_t id) {
     if (id < 0 || id >= kWarningCount) {
-        messaging_printMessage(nullptr, MSG_ERROR, 3);
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_INTERNAL);
         return "";
     }
     return kWarningTable[id];

@@ -44,8 +44,8 @@ bool stdoutIsConsole() {
 StatusCode appendToCopyFile(const char* text) {
     StatusCode status = fileio_appendData(g_display.copyFile, text, strlen(text));
     if (status) return status;
-    if (fflush(g_display.copyFile) != 0) return 15;
-    return 0;
+    if (fflush(g_display.copyFile) != 0) return STATUS_FILE_WRITE;
+    return STATUS_SUCCESS;
 }
 
 // Screen size, measured once: buffer width and the window's height minus one. A console
@@ -114,8 +114,8 @@ void display_setPause(uint32_t pause) { g_display.pause = pause; }
 
 StatusCode display_init(ErrorRecord* record, const char* copyFileName, uint32_t fileOnly,
                         uint32_t pause) {
-    if (!copyFileName) return DISPLAY_RESULT(3);
-    if (g_display.initialised) return DISPLAY_RESULT(0);
+    if (!copyFileName) return DISPLAY_RESULT(STATUS_INTERNAL);
+    if (g_display.initialised) return DISPLAY_RESULT(STATUS_SUCCESS);
     g_display.fileOnly = fileOnly;
     display_setPause(pause);
     g_display.initialised = 1;
@@ -129,19 +129,19 @@ StatusCode display_init(ErrorRecord* record, const char* copyFileName, uint32_t 
         g_exitRegistered = true;
         atexit(exitHandler);
     }
-    return DISPLAY_RESULT(0);
+    return DISPLAY_RESULT(STATUS_SUCCESS);
 }
 
 StatusCode display_showMessage(ErrorRecord* record, const char* text, int32_t colourCode,
                                uint32_t mode, FILE* stream) {
-    if (!text) return DISPLAY_RESULT(3);
-    if (!g_display.initialised) return DISPLAY_RESULT(738);
+    if (!text) return DISPLAY_RESULT(STATUS_INTERNAL);
+    if (!g_display.initialised) return DISPLAY_RESULT(STATUS_DISPLAY_NOT_INITIALIZED);
     switch (mode) {
     case DISPLAY_FILE_ONLY:
-        if (!g_display.copyFile) return DISPLAY_RESULT(739);
+        if (!g_display.copyFile) return DISPLAY_RESULT(STATUS_FILE_STREAM_NOT_INITIALIZED);
         return DISPLAY_RESULT(appendToCopyFile(text));
     case DISPLAY_CONSOLE_ONLY:
-        if (g_display.fileOnly) return DISPLAY_RESULT(0);
+        if (g_display.fileOnly) return DISPLAY_RESULT(STATUS_SUCCESS);
         return PrintMessage(record, text, colourCode, stream);
     case DISPLAY_FILE_AND_CONSOLE: {
         bool copied = false;
@@ -150,18 +150,18 @@ StatusCode display_showMessage(ErrorRecord* record, const char* text, int32_t co
             if (status) return DISPLAY_RESULT(status);
             copied = true;
         }
-        if (g_display.fileOnly) return DISPLAY_RESULT(copied ? 0 : 741);
+        if (g_display.fileOnly) return DISPLAY_RESULT(copied ? STATUS_SUCCESS : STATUS_STREAMS_NOT_INITIALIZED);
         return PrintMessage(record, text, colourCode, stream);
     }
     default:
-        return DISPLAY_RESULT(3);
+        return DISPLAY_RESULT(STATUS_INTERNAL);
     }
 }
 
 StatusCode PrintMessage(ErrorRecord* record, const char* text, int32_t colourCode, FILE* stream) {
     ErrorRecord local{};
     if (!record) record = &local;
-    if (!text || !stream) return DISPLAY_RESULT(3);
+    if (!text || !stream) return DISPLAY_RESULT(STATUS_INTERNAL);
     bool console = stdoutIsConsole();
     if (console) {
         if (checkFullScreenForPause(record, text)) return record->status;
@@ -171,30 +171,30 @@ StatusCode PrintMessage(ErrorRecord* record, const char* text, int32_t colourCod
             setTextColor(&ignored, static_cast<uint32_t>(colour));
         }
     }
-    if (fprintf(stream, "%s", text) < 0) return DISPLAY_RESULT(47);
-    if (!console) return DISPLAY_RESULT(0);
+    if (fprintf(stream, "%s", text) < 0) return DISPLAY_RESULT(STATUS_PRINTF);
+    if (!console) return DISPLAY_RESULT(STATUS_SUCCESS);
     FILE* out = standardOutput();
-    if (!out || fflush(out) != 0) return DISPLAY_RESULT(3);
+    if (!out || fflush(out) != 0) return DISPLAY_RESULT(STATUS_INTERNAL);
     return setTextColor(record, 7);
 }
 
 StatusCode setTextColor(ErrorRecord* record, uint32_t colour) {
     os::HANDLE h = os::api().GetStdHandle(os::STD_OUTPUT_HANDLE);
-    if (!h || h == os::INVALID_HANDLE_VALUE) return DISPLAY_RESULT(3);
+    if (!h || h == os::INVALID_HANDLE_VALUE) return DISPLAY_RESULT(STATUS_INTERNAL);
     os::CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!os::api().GetConsoleScreenBufferInfo(h, &info)) return DISPLAY_RESULT(3);
+    if (!os::api().GetConsoleScreenBufferInfo(h, &info)) return DISPLAY_RESULT(STATUS_INTERNAL);
     uint32_t attribute = (info.wAttributes & 0xF0u) | (colour & 0x0Fu);
     if (colour != 6) attribute |= 0x08u;
     if (!os::api().SetConsoleTextAttribute(h, static_cast<os::WORD>(attribute)))
-        return DISPLAY_RESULT(3);
-    return DISPLAY_RESULT(0);
+        return DISPLAY_RESULT(STATUS_INTERNAL);
+    return DISPLAY_RESULT(STATUS_SUCCESS);
 }
 
 StatusCode checkFullScreenForPause(ErrorRecord* record, const char* text) {
-    if (!text) return DISPLAY_RESULT(3);
-    if (!g_display.pause) return DISPLAY_RESULT(0);
+    if (!text) return DISPLAY_RESULT(STATUS_INTERNAL);
+    if (!g_display.pause) return DISPLAY_RESULT(STATUS_SUCCESS);
     if (g_display.rows == 0 && g_display.columns == 0) getScreenMaxSize();
-    if (!*text) return DISPLAY_RESULT(0);
+    if (!*text) return DISPLAY_RESULT(STATUS_SUCCESS);
     const uint64_t c = g_display.columns;
     const uint64_t position = g_display.position;
     uint64_t p = advance(position, c, text);
@@ -206,13 +206,13 @@ StatusCode checkFullScreenForPause(ErrorRecord* record, const char* text) {
             // Ctrl+C at the prompt ends the run; the copy file keeps everything shown.
             display_closeFile();
             os::api().ExitProcess(1);
-            return DISPLAY_RESULT(3);
+            return DISPLAY_RESULT(STATUS_INTERNAL);
         }
         writeStdout("\n");
         p -= position;
     }
     g_display.position = p;
-    return DISPLAY_RESULT(0);
+    return DISPLAY_RESULT(STATUS_SUCCESS);
 }
 
 void display_closeFile() {

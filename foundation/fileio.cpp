@@ -52,7 +52,7 @@ bool resolveTarget(const char* full, char* out, size_t size) {
     size_t resolved = strlen(out);
     const char* last = resolved && out[resolved - 1] == fileio_pathSeparator() ? slash + 1 : slash;
     ErrorRecord record{};
-    return strutils_concat(&record, out, size, last) == 0;
+    return strutils_concat(&record, out, size, last) == STATUS_SUCCESS;
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -75,15 +75,15 @@ char fileio_pathSeparator() {
 }
 
 StatusCode getSystemFolder(const char* path, int* inside) {
-    if (!path || !inside) return 3;
+    if (!path || !inside) return STATUS_INTERNAL;
     *inside = 0;
-    if (strlen(path) >= kMaxPath) return 620;
+    if (strlen(path) >= kMaxPath) return STATUS_INPUT_FILE_TOO_BIG;
     char full[kMaxPath];
-    if (!os::api().FullPath(full, path[0] ? path : ".", sizeof full)) return 3;
+    if (!os::api().FullPath(full, path[0] ? path : ".", sizeof full)) return STATUS_INTERNAL;
     char target[kMaxPath];
     bool resolved = resolveTarget(full, target, sizeof target);
-    if (lowerCase(full)) return 3;
-    if (resolved && lowerCase(target)) return 3;
+    if (lowerCase(full)) return STATUS_INTERNAL;
+    if (resolved && lowerCase(target)) return STATUS_INTERNAL;
 
     for (const char* name : kSystemFolderVariables) {
         char* value = nullptr;
@@ -91,23 +91,23 @@ StatusCode getSystemFolder(const char* path, int* inside) {
         int rc = os::api().DupEnv(&value, &size, name);
         if (rc != 0 || !value) {
             free(value);
-            return 3;
+            return STATUS_INTERNAL;
         }
         char folder[kMaxPath];
         size_t length = strlen(value);
         if (length >= kMaxPath - 1) {
             free(value);
-            return 3;
+            return STATUS_INTERNAL;
         }
         memcpy(folder, value, length + 1);
         // The folder's own real target counts as well (a folder variable may name a link).
         char folderTarget[kMaxPath];
         bool folderResolved = resolveTarget(value, folderTarget, sizeof folderTarget - 1);
         free(value);
-        if (lowerCase(folder)) return 3;
+        if (lowerCase(folder)) return STATUS_INTERNAL;
         folder[length] = fileio_pathSeparator();
         folder[length + 1] = 0;
-        if (folderResolved && lowerCase(folderTarget) == 0) {
+        if (folderResolved && lowerCase(folderTarget) == STATUS_SUCCESS) {
             size_t n = strlen(folderTarget);
             folderTarget[n] = fileio_pathSeparator();
             folderTarget[n + 1] = 0;
@@ -120,29 +120,29 @@ StatusCode getSystemFolder(const char* path, int* inside) {
                     (resolved && startsWith(target, folderTarget));
         if (match) {
             *inside = 1;
-            return 0;
+            return STATUS_SUCCESS;
         }
     }
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_open(const char* path, const char* mode, FILE** stream) {
-    if (!path || !mode || !stream) return 3;
-    if (strlen(path) >= kMaxPath) return 3;
+    if (!path || !mode || !stream) return STATUS_INTERNAL;
+    if (strlen(path) >= kMaxPath) return STATUS_INTERNAL;
     // Links and reparse points are never opened, also dangling ones (the attribute word
     // is the link's own).
     os::DWORD attributes = os::api().GetFileAttributesA(path);
     if (attributes != os::INVALID_FILE_ATTRIBUTES &&
         (attributes & os::FILE_ATTRIBUTE_REPARSE_POINT))
-        return 10;
+        return STATUS_FILE_READ;
     if (!isReadMode(mode)) {
         int inside = 0;
-        if (getSystemFolder(path, &inside)) return 3;
-        if (inside) return 139;
+        if (getSystemFolder(path, &inside)) return STATUS_INTERNAL;
+        if (inside) return STATUS_SYSTEM_FOLDER;
     }
     char name[kMaxPath];
     ErrorRecord record{};
-    if (strutils_compose(&record, name, sizeof name, sizeof name - 1, "%s", path)) return 160;
+    if (strutils_compose(&record, name, sizeof name, sizeof name - 1, "%s", path)) return STATUS_NO_OUTPUT_PATH;
     // Read modes compare without regard to case; the runtime knows them in lower case.
     const char* runtimeMode = mode;
     if (isReadMode(mode)) runtimeMode = mode[1] ? "rb" : "r";
@@ -150,25 +150,25 @@ StatusCode fileio_open(const char* path, const char* mode, FILE** stream) {
     int error = os::api().FOpen(&file, name, runtimeMode);
     if (error == 0 && file) {
         *stream = file;
-        return 0;
+        return STATUS_SUCCESS;
     }
     switch (error) {
-    case 2: return 189;
-    case 13: return 203;
-    case 22: return 18;
-    default: return 13;
+    case 2: return STATUS_FILE_NOT_FOUND;
+    case 13: return STATUS_ACCESS_DENIED;
+    case 22: return STATUS_INVALID_PATH;
+    default: return STATUS_FILE_OPEN;
     }
 }
 
 StatusCode fileio_writeFile(const char* path, const void* data, uint32_t length) {
-    if (!path || !data) return 3;
+    if (!path || !data) return STATUS_INTERNAL;
     FILE* file = nullptr;
     StatusCode status = fileio_open(path, "wb", &file);
     if (status) return status;
     if (fseek(file, 0, SEEK_SET) != 0) {
-        status = 14;
+        status = STATUS_FILE_ACCESS;
     } else if (fwrite(data, 1, length, file) != length) {
-        status = 15;
+        status = STATUS_FILE_WRITE;
     }
     // The close writes the buffered bytes: a failed close is a failed write.
     StatusCode closed = fileio_close(file);
@@ -176,19 +176,19 @@ StatusCode fileio_writeFile(const char* path, const void* data, uint32_t length)
 }
 
 StatusCode fileio_appendData(FILE* stream, const void* data, size_t length) {
-    if (!stream || !data) return 3;
-    if (fseek(stream, 0, SEEK_END) != 0) return 14;
-    if (fwrite(data, 1, length, stream) != length) return 15;
-    return 0;
+    if (!stream || !data) return STATUS_INTERNAL;
+    if (fseek(stream, 0, SEEK_END) != 0) return STATUS_FILE_ACCESS;
+    if (fwrite(data, 1, length, stream) != length) return STATUS_FILE_WRITE;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_close(FILE* stream) {
-    if (!stream) return 0;
-    return fclose(stream) == 0 ? 0 : 15;
+    if (!stream) return STATUS_SUCCESS;
+    return fclose(stream) == 0 ? STATUS_SUCCESS : STATUS_FILE_WRITE;
 }
 
 StatusCode fileio_checkFile(const char* path, int* exists) {
-    if (!path || !exists) return 3;
+    if (!path || !exists) return STATUS_INTERNAL;
     char copy[kMaxPath];
     ErrorRecord record{};
     StatusCode status = strutils_copy(&record, copy, sizeof copy, path);
@@ -199,15 +199,15 @@ StatusCode fileio_checkFile(const char* path, int* exists) {
     char* dot = strrchr(copy, '.');
     if (dot && dot > base) *dot = 0;
     for (const char* reserved : kReservedDeviceNames)
-        if (strutils_compareNoCase(base, reserved) == 0) return 700;
+        if (strutils_compareNoCase(base, reserved) == 0) return STATUS_RESERVED_FILE_NAME;
     FILE* file = nullptr;
-    *exists = fileio_open(path, "r", &file) == 0 ? 1 : 0;
+    *exists = fileio_open(path, "r", &file) == STATUS_SUCCESS ? 1 : 0;
     fileio_close(file);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_readWhole(const char* path, uint8_t** data, size_t* size, int addZero) {
-    if (!path || !data || !size) return 3;
+    if (!path || !data || !size) return STATUS_INTERNAL;
     *data = nullptr;
     FILE* file = nullptr;
     StatusCode status = fileio_open(path, "rb", &file);
@@ -215,18 +215,18 @@ StatusCode fileio_readWhole(const char* path, uint8_t** data, size_t* size, int 
     uint8_t* buffer = nullptr;
     long length = 0;
     if (fseek(file, 0, SEEK_END) != 0) {
-        status = 14;
+        status = STATUS_FILE_ACCESS;
     } else if ((length = ftell(file)) < 0) {
-        status = 620;
+        status = STATUS_INPUT_FILE_TOO_BIG;
     } else if (length == 0) {
-        status = 147;
+        status = STATUS_FILE_SIZE_ZERO;
     } else if (!(buffer = static_cast<uint8_t*>(
                      memutils_allocZeroed(static_cast<size_t>(length) + (addZero ? 1 : 0))))) {
-        status = 5;
+        status = STATUS_NO_MEMORY;
     } else if (fseek(file, 0, SEEK_SET) != 0) {
-        status = 14;
+        status = STATUS_FILE_ACCESS;
     } else if (fread(buffer, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
-        status = 10;
+        status = STATUS_FILE_READ;
     }
     fileio_close(file);
     if (status) {
@@ -235,7 +235,7 @@ StatusCode fileio_readWhole(const char* path, uint8_t** data, size_t* size, int 
     }
     *data = buffer;
     *size = static_cast<size_t>(length);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_readWholeFile(const char* path, uint8_t** data, size_t* size) {
@@ -247,61 +247,61 @@ StatusCode fileio_readWholeText(const char* path, uint8_t** data, size_t* size) 
 }
 
 StatusCode fileio_readIntoBuffer(const char* path, void* buffer, size_t* length) {
-    if (!path || !buffer || !length || *length == 0) return 3;
+    if (!path || !buffer || !length || *length == 0) return STATUS_INTERNAL;
     FILE* file = nullptr;
     StatusCode status = fileio_open(path, "rb", &file);
     if (status) return status;
     *length = fread(buffer, 1, *length, file);
     fileio_close(file);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_readData(FILE* stream, void* buffer, size_t n, size_t* read) {
-    if (!stream || !buffer || !read) return 3;
+    if (!stream || !buffer || !read) return STATUS_INTERNAL;
     *read = fread(buffer, 1, n, stream);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_getSize(FILE* stream, size_t* size) {
-    if (!stream || !size) return 3;
-    if (fseek(stream, 0, SEEK_END) != 0) return 14;
+    if (!stream || !size) return STATUS_INTERNAL;
+    if (fseek(stream, 0, SEEK_END) != 0) return STATUS_FILE_ACCESS;
     long position = ftell(stream);
-    if (position < 0) return 620;
-    if (fseek(stream, 0, SEEK_SET) != 0) return 14;
+    if (position < 0) return STATUS_INPUT_FILE_TOO_BIG;
+    if (fseek(stream, 0, SEEK_SET) != 0) return STATUS_FILE_ACCESS;
     *size = static_cast<size_t>(position);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_writeAtStart(FILE* stream, const void* data, uint32_t length) {
-    if (!stream || !data) return 3;
-    if (fseek(stream, 0, SEEK_SET) != 0) return 14;
-    if (fwrite(data, 1, length, stream) != length) return 15;
-    return 0;
+    if (!stream || !data) return STATUS_INTERNAL;
+    if (fseek(stream, 0, SEEK_SET) != 0) return STATUS_FILE_ACCESS;
+    if (fwrite(data, 1, length, stream) != length) return STATUS_FILE_WRITE;
+    return STATUS_SUCCESS;
 }
 
 StatusCode fileio_appendFormattedList(FILE* stream, const char* format, const FmtArgs& args) {
-    if (!stream || !format) return 3;
-    if (fseek(stream, 0, SEEK_END) != 0) return 14;
+    if (!stream || !format) return STATUS_INTERNAL;
+    if (fseek(stream, 0, SEEK_END) != 0) return STATUS_FILE_ACCESS;
     size_t length = fmt_format(nullptr, 0, format, args);
-    if (length == 0) return 15;
+    if (length == 0) return STATUS_FILE_WRITE;
     char* text = static_cast<char*>(memutils_allocZeroed(length + 1));
-    if (!text) return 5;
+    if (!text) return STATUS_NO_MEMORY;
     fmt_format(text, length + 1, format, args);
     size_t written = fwrite(text, 1, length, stream);
     memutils_free(text);
-    return written == length ? 0 : 15;
+    return written == length ? STATUS_SUCCESS : STATUS_FILE_WRITE;
 }
 
 StatusCode fileio_isCwdWritable(const void*, int* writable) {
-    if (!writable) return 3;
+    if (!writable) return STATUS_INTERNAL;
     *writable = 0;
     char cwd[kMaxPath];
-    if (!os::api().GetCwd(cwd, static_cast<int>(sizeof cwd))) return 11;
+    if (!os::api().GetCwd(cwd, static_cast<int>(sizeof cwd))) return STATUS_CWD_PATH;
     os::DWORD attributes = os::api().GetFileAttributesA(cwd);
-    if (attributes == os::INVALID_FILE_ATTRIBUTES) return 12;
+    if (attributes == os::INVALID_FILE_ATTRIBUTES) return STATUS_CWD_PERMISSION;
     if ((attributes & os::FILE_ATTRIBUTE_DIRECTORY) && os::api().Access(cwd, 2) == 0)
         *writable = 1;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 void fileio_setErrorMode(int failCriticalErrors) {

@@ -11,10 +11,10 @@ char g_errorText[1024];
 
 StatusCode memutils_copy(void* destination, size_t destinationSize, const void* source,
                          size_t count) {
-    if (!destination || !source) return 3;
-    if (count > destinationSize) return 40;
+    if (!destination || !source) return STATUS_INTERNAL;
+    if (count > destinationSize) return STATUS_INVALID_SIZE;
     if (count) memmove(destination, source, count);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 void* memutils_allocZeroed(size_t count) { return calloc(count ? count : 1, 1); }
@@ -47,29 +47,29 @@ void timeutils_sleepSeconds(uint32_t seconds) {
 }
 
 StatusCode timeutils_getTimestamp(Timestamp* time) {
-    if (!time) return 3;
+    if (!time) return STATUS_INTERNAL;
     int64_t seconds = 0;
     uint32_t ms = 0;
     os::api().GetSystemTimeUtc(&seconds, &ms);
     time->seconds = seconds;
     time->milliseconds = ms;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode timeutils_elapsedMs(const Timestamp* start, const Timestamp* end, uint64_t* ms) {
-    if (!start || !end || !ms) return 3;
+    if (!start || !end || !ms) return STATUS_INTERNAL;
     double d = static_cast<double>(end->seconds - start->seconds) * 1000.0 +
                (static_cast<double>(end->milliseconds) - static_cast<double>(start->milliseconds));
     // Through a signed count: a negative span wraps instead of being undefined.
     *ms = static_cast<uint64_t>(static_cast<int64_t>(d));
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end,
                                     uint64_t* seconds) {
-    if (!start || !end || !seconds) return 3;
+    if (!start || !end || !seconds) return STATUS_INTERNAL;
     *seconds = static_cast<uint64_t>(end->seconds) - static_cast<uint64_t>(start->seconds);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 void timeutils_none() {}

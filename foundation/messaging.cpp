@@ -71,9 +71,9 @@ void outputToErrorFile() {}
 
 StatusCode displayMessage(ErrorRecord* record, uint32_t type, uint32_t id, const FmtArgs& args) {
     const char* fn = "displayMessage";
-    if (!(g_control->flags & FLAG_SUCCESS)) return MSG_RESULT(record, 0, fn);
+    if (!(g_control->flags & FLAG_SUCCESS)) return MSG_RESULT(record, STATUS_SUCCESS, fn);
     const char* text = lookupText(type, static_cast<int32_t>(id));
-    if (!text) return MSG_RESULT(record, 781, fn);
+    if (!text) return MSG_RESULT(record, STATUS_MISSING_FORMAT, fn);
     char* buffer = g_control->textBuffer;
     memset(buffer, 0, kTextBufferSize);
     if (strutils_composeFromList(record, buffer, kTextBufferSize, kTextBufferSize - 1, text, args))
@@ -82,15 +82,15 @@ StatusCode displayMessage(ErrorRecord* record, uint32_t type, uint32_t id, const
     if (display_showMessage(record, buffer, getMessageTypeEntry(type)->colourCode,
                             DISPLAY_FILE_AND_CONSOLE, stdStream(type == MSG_DEBUG ? 2 : 1)))
         return record->status;
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 StatusCode displayErrorMessage(ErrorRecord* record, uint32_t status, const FmtArgs& args) {
     const char* fn = "displayErrorMessage";
-    if (status == 0 || !(g_control->flags & FLAG_ERROR)) return MSG_RESULT(record, 0, fn);
+    if (status == STATUS_SUCCESS || !(g_control->flags & FLAG_ERROR)) return MSG_RESULT(record, STATUS_SUCCESS, fn);
     const char* prefix = getString(STR_ERROR_PREFIX);
     const char* text = lookupText(MSG_ERROR, static_cast<int32_t>(status));
-    if (!text) return MSG_RESULT(record, 781, fn);
+    if (!text) return MSG_RESULT(record, STATUS_MISSING_FORMAT, fn);
     char* buffer = g_control->textBuffer;
     memset(buffer, 0, kTextBufferSize);
     if (framed() &&
@@ -103,22 +103,22 @@ StatusCode displayErrorMessage(ErrorRecord* record, uint32_t status, const FmtAr
     if (framed() &&
         strutils_concat(record, buffer, kTextBufferSize, getString(STR_LINE_END)))
         return record->status;
-    if (g_control->firstError == 0) g_control->firstError = status;
+    if (g_control->firstError == STATUS_SUCCESS) g_control->firstError = status;
     g_control->lastError = status;
     outputToErrorFile();
     if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_ERROR)->colourCode,
                             DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
         return record->status;
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 StatusCode displayWarningMessage(ErrorRecord* record, uint32_t type, uint32_t id,
                                  const FmtArgs& args) {
     const char* fn = "displayWarningMessage";
-    if (!(g_control->flags & FLAG_WARNING)) return MSG_RESULT(record, 0, fn);
+    if (!(g_control->flags & FLAG_WARNING)) return MSG_RESULT(record, STATUS_SUCCESS, fn);
     const char* prefix = getString(STR_WARNING_PREFIX);
     const char* text = lookupText(type, static_cast<int32_t>(id));
-    if (!text) return MSG_RESULT(record, 781, fn);
+    if (!text) return MSG_RESULT(record, STATUS_MISSING_FORMAT, fn);
     char* buffer = g_control->textBuffer;
     memset(buffer, 0, kTextBufferSize);
     if (id != static_cast<uint32_t>(WARN_YES_NO_PROMPT) &&
@@ -134,16 +134,16 @@ StatusCode displayWarningMessage(ErrorRecord* record, uint32_t type, uint32_t id
     if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_WARNING)->colourCode,
                             DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
         return record->status;
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 }  // namespace
 
 StatusCode messaging_init(ErrorRecord* record) {
     const char* fn = "messaging_init";
-    if (g_control) return MSG_RESULT(record, 74, fn);
+    if (g_control) return MSG_RESULT(record, STATUS_NOT_ADMIN, fn);
     auto* control = static_cast<MessagingControl*>(memutils_allocZeroed(sizeof(MessagingControl)));
-    if (!control) return MSG_RESULT(record, 5, fn);
+    if (!control) return MSG_RESULT(record, STATUS_NO_MEMORY, fn);
     control->flags = kInitialFlags;
     control->redirectEntry = MSG_ERROR;
     control->redirectType = MSG_ERROR;
@@ -159,7 +159,7 @@ StatusCode messaging_init(ErrorRecord* record) {
         g_exitRegistered = true;
         atexit(exitHandler);
     }
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 void messaging_deinit() {
@@ -169,14 +169,14 @@ void messaging_deinit() {
 
 StatusCode messaging_configureType(ErrorRecord* record, uint32_t type, uint32_t enable) {
     const char* fn = "messaging_configureType";
-    if (!g_control) return MSG_RESULT(record, 74, fn);
+    if (!g_control) return MSG_RESULT(record, STATUS_NOT_ADMIN, fn);
     if (type < kMessageTypeCount && type != MSG_WARNING_NOCOUNT) {
         if (enable & 1)
             g_control->flags |= kTypeFlag[type];
         else
             g_control->flags &= ~kTypeFlag[type];
     }
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 StatusCode messaging_printMessageList(ErrorRecord* record, uint32_t type, uint32_t id,
@@ -184,10 +184,10 @@ StatusCode messaging_printMessageList(ErrorRecord* record, uint32_t type, uint32
     const char* fn = "messaging_printMessage";
     ErrorRecord local{};
     ErrorRecord* rec = record ? record : &local;
-    if (!g_control) return MSG_RESULT(rec, 74, fn);
-    if (type >= kMessageTypeCount) return MSG_RESULT(rec, 782, fn);
-    if (!(g_control->flags & kTypeFlag[type])) return MSG_RESULT(rec, 0, fn);
-    if (type == MSG_ERROR && id == 0) return MSG_RESULT(rec, 0, fn);
+    if (!g_control) return MSG_RESULT(rec, STATUS_NOT_ADMIN, fn);
+    if (type >= kMessageTypeCount) return MSG_RESULT(rec, STATUS_MESSAGING_PARAMETER, fn);
+    if (!(g_control->flags & kTypeFlag[type])) return MSG_RESULT(rec, STATUS_SUCCESS, fn);
+    if (type == MSG_ERROR && id == STATUS_SUCCESS) return MSG_RESULT(rec, STATUS_SUCCESS, fn);
     StatusCode status;
     switch (type) {
     case MSG_ERROR: status = displayErrorMessage(rec, id, args); break;
@@ -202,10 +202,10 @@ StatusCode messaging_printMessageList(ErrorRecord* record, uint32_t type, uint32
 StatusCode messaging_printDebugList(ErrorRecord* record, const char* format, const FmtArgs& args) {
     ErrorRecord local{};
     ErrorRecord* rec = record ? record : &local;
-    if (!g_control) return MSG_RESULT(rec, 74, "messaging_printDebug");
-    if (!(g_control->flags & FLAG_DEBUG)) return MSG_RESULT(rec, 0, "messaging_printDebug");
+    if (!g_control) return MSG_RESULT(rec, STATUS_NOT_ADMIN, "messaging_printDebug");
+    if (!(g_control->flags & FLAG_DEBUG)) return MSG_RESULT(rec, STATUS_SUCCESS, "messaging_printDebug");
     const char* fn = "printDebugImpl";
-    if (!format) return MSG_RESULT(rec, 3, fn);
+    if (!format) return MSG_RESULT(rec, STATUS_INTERNAL, fn);
     char* buffer = g_control->textBuffer;
     memset(buffer, 0, kTextBufferSize);
     if (strutils_composeFromList(rec, buffer, kTextBufferSize, kTextBufferSize - 1, format, args))
@@ -220,10 +220,10 @@ StatusCode messaging_printErrorList(ErrorRecord* record, const ErrorRecord* erro
     const char* fn = "messaging_printError";
     ErrorRecord local{};
     ErrorRecord* rec = record ? record : &local;
-    if (!g_control) return MSG_RESULT(rec, 74, fn);
-    if (!error) return MSG_RESULT(rec, 781, fn);
+    if (!g_control) return MSG_RESULT(rec, STATUS_NOT_ADMIN, fn);
+    if (!error) return MSG_RESULT(rec, STATUS_MISSING_FORMAT, fn);
     ErrorRecord copy = *error;  // the display may reuse the caller's record
-    StatusCode status = 0;
+    StatusCode status = STATUS_SUCCESS;
     if (g_control->flags & FLAG_ERROR) status = displayErrorMessage(rec, copy.status, args);
     ErrorRecord trace{};
     messaging_printDebug(&trace, "Error %u: Library %s, Function %s, Line %d", copy.status,
@@ -234,16 +234,16 @@ StatusCode messaging_printErrorList(ErrorRecord* record, const ErrorRecord* erro
 
 StatusCode messaging_changePrintType(ErrorRecord* record, int32_t entry, int32_t type) {
     const char* fn = "messaging_changePrintType";
-    if (!g_control) return MSG_RESULT(record, 74, fn);
+    if (!g_control) return MSG_RESULT(record, STATUS_NOT_ADMIN, fn);
     g_control->redirectEntry = entry;
     g_control->redirectType = type;
-    return MSG_RESULT(record, 0, fn);
+    return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
 
 void messaging_disableAll() {
     if (g_control) g_control->flags &= ~0x7Fu;
 }
 
-uint32_t messaging_getFirstError() { return g_control ? g_control->firstError : 0; }
-uint32_t messaging_getLastError() { return g_control ? g_control->lastError : 0; }
+uint32_t messaging_getFirstError() { return g_control ? g_control->firstError : STATUS_SUCCESS; }
+uint32_t messaging_getLastError() { return g_control ? g_control->lastError : STATUS_SUCCESS; }
 uint32_t messaging_getWarningFlag() { return g_control ? g_control->warningIssued : 0; }

@@ -5,19 +5,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusServiceExists = 16;
-constexpr StatusCode kStatusExtract = 687;
-constexpr StatusCode kStatusPath = 689;
-constexpr StatusCode kStatusWow64 = 690;
-constexpr StatusCode kStatusDeleteFile = 691;
-constexpr StatusCode kStatusCreate = 692;
-constexpr StatusCode kStatusStart = 693;
-constexpr StatusCode kStatusStop = 694;
-constexpr StatusCode kStatusRemove = 695;
-constexpr StatusCode kStatusOperation = 696;
-constexpr StatusCode kStatusInstall = 698;
-constexpr StatusCode kStatusUninstall = 699;
-
 constexpr const char16_t* kDriversFolder = u"\\System32\\Drivers\\";
 constexpr const char16_t* kFallbackVariable = u"SystemTemp";
 
@@ -63,36 +50,36 @@ StatusCode buildDriverPath(char16_t* path, int useFallbackFolder) {
         size_t size = 0;
         if (api.DupEnvW(&value, &size, kFallbackVariable) != 0 || value == nullptr) {
             free(value);
-            return kStatusPath;
+            return STATUS_DRIVER_PATH;
         }
         bool fits = append16(path, &used, value) && append16(path, &used, u"\\");
         free(value);
-        if (!fits) return kStatusPath;
+        if (!fits) return STATUS_DRIVER_PATH;
     } else {
         os::UINT length = api.GetWindowsDirectoryW(path, ZORBIT_PATH_CHARS);
         if (length == 0 || length >= ZORBIT_PATH_CHARS) {
             path[0] = 0;
-            return kStatusPath;
+            return STATUS_DRIVER_PATH;
         }
         used = length;
         path[used] = 0;
-        if (!append16(path, &used, kDriversFolder)) return kStatusPath;
+        if (!append16(path, &used, kDriversFolder)) return STATUS_DRIVER_PATH;
     }
-    if (!append16(path, &used, ZORBIT_DRIVER_FILE)) return kStatusPath;
-    return 0;
+    if (!append16(path, &used, ZORBIT_DRIVER_FILE)) return STATUS_DRIVER_PATH;
+    return STATUS_SUCCESS;
 }
 
 // Switches the file system redirection off for a 32-bit process on an x64 machine.
 StatusCode disableRedirection(void** oldValue, bool* disabled) {
     os::Api& api = os::api();
     *disabled = false;
-    if (nativeArchitecture() != os::PROCESSOR_ARCHITECTURE_AMD64) return 0;
+    if (nativeArchitecture() != os::PROCESSOR_ARCHITECTURE_AMD64) return STATUS_SUCCESS;
     os::BOOL wow64 = os::FALSE_;
-    if (!api.IsWow64Process(api.GetCurrentProcess(), &wow64)) return kStatusWow64;
-    if (!wow64) return 0;
-    if (!api.Wow64DisableWow64FsRedirection(oldValue)) return kStatusWow64;
+    if (!api.IsWow64Process(api.GetCurrentProcess(), &wow64)) return STATUS_DRIVER_WOW64;
+    if (!wow64) return STATUS_SUCCESS;
+    if (!api.Wow64DisableWow64FsRedirection(oldValue)) return STATUS_DRIVER_WOW64;
     *disabled = true;
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 os::HANDLE openZorbitDevice() {
@@ -104,8 +91,8 @@ os::HANDLE openZorbitDevice() {
 StatusCode deleteService(os::SC_HANDLE manager) {
     os::Api& api = os::api();
     os::SC_HANDLE service = api.OpenServiceW(manager, ZORBIT_SERVICE_NAME, os::SERVICE_ALL_ACCESS);
-    if (service == nullptr) return kStatusRemove;
-    StatusCode status = api.DeleteService(service) ? 0 : kStatusRemove;
+    if (service == nullptr) return STATUS_DRIVER_REMOVE;
+    StatusCode status = api.DeleteService(service) ? STATUS_SUCCESS : STATUS_DRIVER_REMOVE;
     api.CloseServiceHandle(service);
     return status;
 }
@@ -131,15 +118,15 @@ StatusCode registerService(os::SC_HANDLE manager, const char16_t* path) {
     os::Api& api = os::api();
     os::SC_HANDLE service = createService(manager, path);
     if (service == nullptr) {
-        if (api.GetLastError() != os::ERROR_SERVICE_EXISTS) return kStatusCreate;
-        if (deleteService(manager) != 0) return kStatusRemove;
+        if (api.GetLastError() != os::ERROR_SERVICE_EXISTS) return STATUS_DRIVER_CREATE;
+        if (deleteService(manager) != STATUS_SUCCESS) return STATUS_DRIVER_REMOVE;
         service = createService(manager, path);
         if (service == nullptr)
-            return api.GetLastError() == os::ERROR_SERVICE_EXISTS ? kStatusServiceExists
-                                                                  : kStatusCreate;
+            return api.GetLastError() == os::ERROR_SERVICE_EXISTS ? STATUS_SERVICE_EXISTS
+                                                                  : STATUS_DRIVER_CREATE;
     }
     api.CloseServiceHandle(service);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -151,28 +138,28 @@ StatusCode stopDriverService(os::SC_HANDLE manager, const char16_t* serviceName)
     if (manager == nullptr || serviceName == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     os::SC_HANDLE service = api.OpenServiceW(manager, serviceName, os::SERVICE_ALL_ACCESS);
-    if (service == nullptr) return kStatusStop;
+    if (service == nullptr) return STATUS_DRIVER_STOP;
     os::SERVICE_STATUS status{};
     const bool stopped = api.ControlService(service, os::SERVICE_CONTROL_STOP, &status) != 0;
     const bool closed = api.CloseServiceHandle(service) != 0;
-    return (stopped && closed) ? 0 : kStatusStop;
+    return (stopped && closed) ? STATUS_SUCCESS : STATUS_DRIVER_STOP;
 }
 
 StatusCode extractZorbitDriver(char16_t path[ZORBIT_PATH_CHARS], int useFallbackFolder) {
     if (path == nullptr) return STATUS_INTERNAL;
     os::Api& api = os::api();
     const os::WORD architecture = nativeArchitecture();
-    if (!supportedArchitecture(architecture)) return kStatusExtract;
+    if (!supportedArchitecture(architecture)) return STATUS_DRIVER_EXTRACT;
     os::DWORD imageSize = 0;
     const void* image = api.LoadModuleResource(ZORBIT_RESOURCE_TYPE, ZORBIT_RESOURCE_ID, &imageSize);
-    if (image == nullptr || imageSize == 0) return kStatusExtract;
+    if (image == nullptr || imageSize == 0) return STATUS_DRIVER_EXTRACT;
     StatusCode status = buildDriverPath(path, useFallbackFolder);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     void* oldValue = nullptr;
     bool redirectionOff = false;
     status = disableRedirection(&oldValue, &redirectionOff);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
 
     if (api.GetFileAttributesW(path) != os::INVALID_FILE_ATTRIBUTES) {
         api.SetFileAttributesW(path, os::FILE_ATTRIBUTE_NORMAL);
@@ -181,15 +168,15 @@ StatusCode extractZorbitDriver(char16_t path[ZORBIT_PATH_CHARS], int useFallback
     os::HANDLE file = api.CreateFileW(path, os::GENERIC_WRITE, 0, nullptr, os::CREATE_ALWAYS,
                                       os::FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == os::INVALID_HANDLE_VALUE) {
-        status = kStatusExtract;
+        status = STATUS_DRIVER_EXTRACT;
     } else {
         os::DWORD written = 0;
         if (!api.WriteFile(file, image, imageSize, &written, nullptr) || written != imageSize)
-            status = kStatusExtract;
-        if (!api.CloseHandle(file) && status == 0) status = kStatusExtract;
+            status = STATUS_DRIVER_EXTRACT;
+        if (!api.CloseHandle(file) && status == STATUS_SUCCESS) status = STATUS_DRIVER_EXTRACT;
     }
-    if (redirectionOff && !api.Wow64RevertWow64FsRedirection(oldValue) && status == 0)
-        status = kStatusWow64;
+    if (redirectionOff && !api.Wow64RevertWow64FsRedirection(oldValue) && status == STATUS_SUCCESS)
+        status = STATUS_DRIVER_WOW64;
     return status;
 }
 
@@ -197,24 +184,24 @@ StatusCode installZorbitService() {
     os::Api& api = os::api();
     char16_t path[ZORBIT_PATH_CHARS] = {};
     StatusCode status = extractZorbitDriver(path, 0);
-    if (status != 0) {
+    if (status != STATUS_SUCCESS) {
         g_fallbackFolder = 1;
         status = extractZorbitDriver(path, 1);
-        if (status != 0) return status;
+        if (status != STATUS_SUCCESS) return status;
     }
     os::SC_HANDLE manager = api.OpenSCManagerA(nullptr, nullptr, os::SC_MANAGER_ALL_ACCESS);
     if (manager == nullptr) {
         discardService();
-        return kStatusOperation;
+        return STATUS_DRIVER_OPERATION;
     }
     status = registerService(manager, path);
-    if (status == 0) {
+    if (status == STATUS_SUCCESS) {
         os::SC_HANDLE service = api.OpenServiceW(manager, ZORBIT_SERVICE_NAME, os::SERVICE_ALL_ACCESS);
-        if (service == nullptr || !api.StartServiceA(service, 0, nullptr)) status = kStatusStart;
+        if (service == nullptr || !api.StartServiceA(service, 0, nullptr)) status = STATUS_DRIVER_START;
         if (service != nullptr) api.CloseServiceHandle(service);
     }
-    if (!api.CloseServiceHandle(manager) && status == 0) status = kStatusOperation;
-    if (status != 0) discardService();
+    if (!api.CloseServiceHandle(manager) && status == STATUS_SUCCESS) status = STATUS_DRIVER_OPERATION;
+    if (status != STATUS_SUCCESS) discardService();
     return status;
 }
 
@@ -226,58 +213,58 @@ StatusCode loadZorbitDriver(os::HANDLE* device) {
         // A driver runs already: stop it and require its device to be gone.
         const bool closed = api.CloseHandle(*device) != 0;
         *device = os::INVALID_HANDLE_VALUE;
-        if (!closed) return kStatusInstall;
+        if (!closed) return STATUS_DRIVER_INSTALL;
         os::SC_HANDLE manager = api.OpenSCManagerA(nullptr, nullptr, os::SC_MANAGER_ALL_ACCESS);
-        if (manager == nullptr) return kStatusInstall;
+        if (manager == nullptr) return STATUS_DRIVER_INSTALL;
         StatusCode status = stopDriverService(manager, ZORBIT_SERVICE_NAME);
-        if (status == 0) {
+        if (status == STATUS_SUCCESS) {
             os::HANDLE still = openZorbitDevice();
             if (still != os::INVALID_HANDLE_VALUE) {
                 api.CloseHandle(still);
-                status = kStatusInstall;
+                status = STATUS_DRIVER_INSTALL;
             }
         }
-        if (!api.CloseServiceHandle(manager) && status == 0) status = kStatusInstall;
-        if (status != 0) return status;
+        if (!api.CloseServiceHandle(manager) && status == STATUS_SUCCESS) status = STATUS_DRIVER_INSTALL;
+        if (status != STATUS_SUCCESS) return status;
     } else {
         const os::DWORD error = api.GetLastError();
         if (error != os::ERROR_FILE_NOT_FOUND && error != os::ERROR_PATH_NOT_FOUND)
-            return kStatusInstall;
+            return STATUS_DRIVER_INSTALL;
     }
     StatusCode status = installZorbitService();
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     *device = openZorbitDevice();
-    return *device == os::INVALID_HANDLE_VALUE ? kStatusInstall : 0;
+    return *device == os::INVALID_HANDLE_VALUE ? STATUS_DRIVER_INSTALL : STATUS_SUCCESS;
 }
 
 StatusCode removeZorbitService() {
     os::Api& api = os::api();
-    StatusCode serviceStatus = 0;
+    StatusCode serviceStatus = STATUS_SUCCESS;
     os::SC_HANDLE manager = api.OpenSCManagerA(nullptr, nullptr, os::SC_MANAGER_ALL_ACCESS);
     if (manager == nullptr) {
-        serviceStatus = kStatusOperation;
+        serviceStatus = STATUS_DRIVER_OPERATION;
     } else {
         const StatusCode stopped = stopDriverService(manager, ZORBIT_SERVICE_NAME);
         const StatusCode deleted = deleteService(manager);
         const bool closed = api.CloseServiceHandle(manager) != 0;
-        serviceStatus = stopped != 0 ? stopped : deleted != 0 ? deleted : closed ? 0 : kStatusOperation;
+        serviceStatus = stopped != STATUS_SUCCESS ? stopped : deleted != STATUS_SUCCESS ? deleted : closed ? STATUS_SUCCESS : STATUS_DRIVER_OPERATION;
     }
 
     char16_t path[ZORBIT_PATH_CHARS] = {};
     StatusCode fileStatus = buildDriverPath(path, g_fallbackFolder);
-    StatusCode redirectStatus = 0;
-    if (fileStatus == 0) {
+    StatusCode redirectStatus = STATUS_SUCCESS;
+    if (fileStatus == STATUS_SUCCESS) {
         void* oldValue = nullptr;
         bool redirectionOff = false;
         redirectStatus = disableRedirection(&oldValue, &redirectionOff);
-        if (redirectStatus == 0) {
-            if (!api.DeleteFileW(path)) fileStatus = kStatusDeleteFile;
+        if (redirectStatus == STATUS_SUCCESS) {
+            if (!api.DeleteFileW(path)) fileStatus = STATUS_DRIVER_DELETE_FILES;
             if (redirectionOff && !api.Wow64RevertWow64FsRedirection(oldValue))
-                redirectStatus = kStatusWow64;
+                redirectStatus = STATUS_DRIVER_WOW64;
         }
     }
-    if (serviceStatus != 0) return serviceStatus;
-    if (fileStatus != 0) return fileStatus;
+    if (serviceStatus != STATUS_SUCCESS) return serviceStatus;
+    if (fileStatus != STATUS_SUCCESS) return fileStatus;
     return redirectStatus;
 }
 
@@ -286,5 +273,5 @@ StatusCode unloadZorbitDriver(os::HANDLE device) {
     if (device != os::INVALID_HANDLE_VALUE && device != nullptr)
         closeFailed = os::api().CloseHandle(device) == 0;
     removeZorbitService();
-    return closeFailed ? kStatusUninstall : 0;
+    return closeFailed ? STATUS_DRIVER_UNINSTALL : STATUS_SUCCESS;
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusCannotHibernate = 53;
-constexpr StatusCode kStatusOsVersion = 273;
-
 constexpr StringId kStringNotAvailable = 104;
 constexpr StringId kStringOsVersion = 37;
 constexpr WarningId kWarnResetNeeded = 10;
@@ -121,7 +118,7 @@ bool readHardwareVersion(os::DEVINST node, char* hardwareVersion, uint32_t hardw
     char path[kRegistryPathChars] = {};
     ErrorRecord record{};
     if (strutils_compose(&record, path, sizeof(path), sizeof(path) - 1, "%S",
-                         static_cast<const char16_t*>(joined)) != 0)
+                         static_cast<const char16_t*>(joined)) != STATUS_SUCCESS)
         return false;
     uint32_t valueSize = 0;
     return platform_readRegistryValue(path, kHardwareVersionValue, hardwareVersion, hardwareSize,
@@ -278,7 +275,7 @@ int findWirelessAdapter(char* hardwareVersion, uint32_t hardwareSize, char* driv
         ErrorRecord record{};
         bool driverRead = driverSize > 1 &&
                           strutils_compose(&record, driverVersion, driverSize, driverSize - 1,
-                                           "%S", static_cast<const char16_t*>(text)) == 0;
+                                           "%S", static_cast<const char16_t*>(text)) == STATUS_SUCCESS;
         if (!readHardwareVersion(node, hardwareVersion, hardwareSize)) break;
         result = driverRead ? 1 : 0;
         break;
@@ -294,14 +291,14 @@ StatusCode getWirelessVersions(char* hardwareVersion, uint32_t hardwareSize, cha
         driverSize == 0)
         return STATUS_INTERNAL;
     const bool found = findWirelessAdapter(hardwareVersion, hardwareSize, driverVersion, driverSize);
-    StatusCode status = found ? 0 : STATUS_INTERNAL;
+    StatusCode status = found ? STATUS_SUCCESS : STATUS_INTERNAL;
     ErrorRecord record{};
     if (hardwareVersion[0] == 0)
         status = strutils_copy(&record, hardwareVersion, hardwareSize, getString(kStringNotAvailable));
     if (driverVersion[0] == 0) {
         StatusCode copied =
             strutils_copy(&record, driverVersion, driverSize, getString(kStringNotAvailable));
-        if (status == 0) status = copied;
+        if (status == STATUS_SUCCESS) status = copied;
     }
     return status;
 }
@@ -354,9 +351,9 @@ StatusCode getServiceFileVersion(char* buffer, uint32_t size, const char* servic
         const unsigned c = info.dwProductVersionLS >> 16, d = info.dwProductVersionLS & 0xFFFF;
         ErrorRecord record{};
         if (size < 2 ||
-            strutils_compose(&record, buffer, size, size - 1, "%hu.%hu.%hu.%hu", a, b, c, d) != 0)
+            strutils_compose(&record, buffer, size, size - 1, "%hu.%hu.%hu.%hu", a, b, c, d) != STATUS_SUCCESS)
             break;
-        status = 0;
+        status = STATUS_SUCCESS;
     } while (false);
 
     memutils_free(versionInfo);
@@ -376,16 +373,16 @@ StatusCode checkOsVersion() {
     if (ntdll == nullptr) return STATUS_INTERNAL;
     auto getVersion =
         reinterpret_cast<os::Api::RtlGetVersionFn>(api.GetProcAddress(ntdll, "RtlGetVersion"));
-    if (getVersion == nullptr) return kStatusOsVersion;
+    if (getVersion == nullptr) return STATUS_FPF_NOT_WRITTEN;
     // The extended information block (284 bytes); its first part is the basic one.
     union {
         os::RTL_OSVERSIONINFOW info;
         uint8_t bytes[kOsVersionInfoBytes];
     } block{};
     block.info.dwOSVersionInfoSize = kOsVersionInfoBytes;
-    if (getVersion(&block.info) != 0 || block.info.dwMajorVersion != 10) return kStatusOsVersion;
+    if (getVersion(&block.info) != 0 || block.info.dwMajorVersion != 10) return STATUS_FPF_NOT_WRITTEN;
     messaging_printMessage(nullptr, MSG_VERBOSE, kStringOsVersion, 10, 0);
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode rebootSystem(const char* message) {
@@ -408,7 +405,7 @@ StatusCode rebootSystem(const char* message) {
         failed = false;
     }
     if (token != nullptr) api.CloseHandle(token);
-    if (!failed) return 0;
+    if (!failed) return STATUS_SUCCESS;
     messaging_printMessage(nullptr, MSG_WARNING, kWarnResetNeeded);
     return static_cast<StatusCode>(kWarnResetNeeded);
 }
@@ -431,11 +428,11 @@ StatusCode readRegistryWord(const char* keyPath, const char* valueName, uint16_t
         *out = static_cast<uint16_t>(static_cast<uint8_t>(value[0]) |
                                      static_cast<uint8_t>(value[1]) << 8);
     }
-    return 0;
+    return STATUS_SUCCESS;
 }
 
 StatusCode hibernateSystem() {
-    return os::api().SetSuspendState(os::TRUE_, os::FALSE_, os::FALSE_) ? 0 : kStatusCannotHibernate;
+    return os::api().SetSuspendState(os::TRUE_, os::FALSE_, os::FALSE_) ? STATUS_SUCCESS : STATUS_CHANGE_PERMISSION;
 }
 
 StatusCode isSleepStateSupported(int state) {
@@ -450,7 +447,7 @@ StatusCode isSleepStateSupported(int state) {
         case 5: supported = capabilities.SystemS5; break;
         default: break;
     }
-    return supported ? 0 : STATUS_INTERNAL;
+    return supported ? STATUS_SUCCESS : STATUS_INTERNAL;
 }
 
 int64_t toInt64(int value) { return static_cast<int64_t>(value); }

@@ -12,12 +12,6 @@ namespace {
 constexpr const char* kSysInfoModule = "api-ms-win-core-sysinfo-l1-2-1.dll";
 constexpr const char* kFirmwareTableExport = "GetSystemFirmwareTable";
 
-constexpr StatusCode kStatusMalformed = 6;
-constexpr StatusCode kStatusNotFound = 7;
-constexpr StatusCode kStatusNoExport = 6;
-constexpr StatusCode kStatusFirmwareCall = 7;
-constexpr StatusCode kStatusNoModule = 8;
-
 constexpr WarningId kWarnMalformedTable = 6;
 constexpr StringId kMsgEntryNotFound = 68;
 constexpr StringId kMsgFoundType = 66;
@@ -90,7 +84,7 @@ uint32_t composeKaelBxVersion(const uint8_t* structure, uint32_t wholeSize, char
     int hotfix = readU16(structure + 12);
     int build = readU16(structure + 14);
     if (strutils_compose(&record, text, sizeof(text), sizeof(text) - 1, "%d.%d.%d.%04d", major,
-                         minor, hotfix, build) != 0)
+                         minor, hotfix, build) != STATUS_SUCCESS)
         return 0;
     memset(out, 0, outSize);
     size_t length = strlen(text);
@@ -164,13 +158,13 @@ uint8_t* getSmBiosTable(uint16_t* length) {
     os::Api& api = os::api();
     os::HMODULE module = api.GetModuleHandleA(kSysInfoModule);
     if (module == nullptr) {
-        messaging_printMessage(nullptr, MSG_ERROR, kStatusNoModule);
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_KERNEL32_ACCESS);
         return nullptr;
     }
     auto fetch = reinterpret_cast<os::Api::GetSystemFirmwareTableFn>(
         api.GetProcAddress(module, kFirmwareTableExport));
     if (fetch == nullptr) {
-        messaging_printMessage(nullptr, MSG_ERROR, kStatusNoExport);
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_FIRMWARE_TABLE_ACCESS);
         return nullptr;
     }
     const uint64_t size = fetch(SMBIOS_PROVIDER_RSMB, 0, nullptr, 0);
@@ -181,7 +175,7 @@ uint8_t* getSmBiosTable(uint16_t* length) {
     const uint32_t capacity = static_cast<uint32_t>(size + 1);
     const uint32_t received = fetch(SMBIOS_PROVIDER_RSMB, 0, raw, capacity);
     if (received == 0) {
-        messaging_printMessage(nullptr, MSG_ERROR, kStatusFirmwareCall, api.GetLastError());
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_FIRMWARE_TABLE_FAILED, api.GetLastError());
         memutils_free(raw);
         return nullptr;
     }
@@ -219,26 +213,26 @@ StatusCode smbios_readDataFromTable(const uint8_t* table, size_t length, uint32_
         SmbiosStep step = smbios_nextStructure(&cursor, &s, &wholeSize);
         if (step == SMBIOS_STEP_MALFORMED) {
             messaging_printMessage(nullptr, MSG_WARNING, kWarnMalformedTable);
-            return kStatusMalformed;
+            return STATUS_FIRMWARE_TABLE_ACCESS;
         }
         if (step == SMBIOS_STEP_END) {
             messaging_printMessage(nullptr, MSG_VERBOSE, kMsgEntryNotFound);
-            return kStatusNotFound;
+            return STATUS_FIRMWARE_TABLE_FAILED;
         }
         if (s[0] != type) continue;
         if (type == SMBIOS_TYPE_BIOS) {
             messaging_printDebug(nullptr,
                                  "GetSmBiosData: look for smbios table SMBIOS_TYPE_0 %d (0x%x)\n",
                                  s[0], s[0]);
-            if (copyBiosString(s, wholeSize, selector, out, outSize) != 0) return 0;
+            if (copyBiosString(s, wholeSize, selector, out, outSize) != 0) return STATUS_SUCCESS;
         } else if (type == SMBIOS_TYPE_KAELBX) {
             messaging_printDebug(nullptr,
                                  "GetSmBiosData: look for smbios table SMBIOS_TYPE_131 %d (0x%x)\n",
                                  s[0], s[0]);
-            if (composeKaelBxVersion(s, wholeSize, out, outSize) != 0) return 0;
+            if (composeKaelBxVersion(s, wholeSize, out, outSize) != 0) return STATUS_SUCCESS;
         } else {
             messaging_printMessage(nullptr, MSG_NORMAL, kMsgFoundType, static_cast<int>(type));
-            return kStatusNotFound;
+            return STATUS_FIRMWARE_TABLE_FAILED;
         }
     }
 }
@@ -249,7 +243,7 @@ StatusCode GetSmBiosData(uint32_t type, uint32_t selector, char* out, uint32_t o
     uint8_t* table = getSmBiosTable(&length);
     if (table == nullptr) {
         messaging_printMessage(nullptr, MSG_VERBOSE, kMsgEntryNotFound);
-        return kStatusNotFound;
+        return STATUS_FIRMWARE_TABLE_FAILED;
     }
     StatusCode status = smbios_readDataFromTable(table, length, type, selector, out, outSize);
     memutils_free(table);
@@ -309,7 +303,7 @@ bool readFwStsStructure(const uint8_t* s, uint32_t wholeSize, uint32_t* register
         }
         if (!stringEqualsNoCase(getStringFromIndex(s, record[0], wholeSize), kFwStsRecordName))
             continue;
-        return memutils_copy(registers, size, record + 1, SMBIOS_FWSTS_REGISTER_BYTES) == 0;
+        return memutils_copy(registers, size, record + 1, SMBIOS_FWSTS_REGISTER_BYTES) == STATUS_SUCCESS;
     }
     return false;
 }
@@ -332,11 +326,11 @@ StatusCode smbios_readFwStsFromTable(const uint8_t* table, size_t length, uint32
         }
         if (step == SMBIOS_STEP_END) break;
         if (s[0] != soughtType || s[1] < kFwStsMinFormatted) continue;
-        if (readFwStsStructure(s, wholeSize, registers, size)) return 0;
+        if (readFwStsStructure(s, wholeSize, registers, size)) return STATUS_SUCCESS;
     }
     messaging_printMessage(nullptr, MSG_VERBOSE, kMsgEntryNotFound);
     messaging_printDebug(nullptr, "Unable to find FWSTS registers in SMBIOS table\n");
-    return kStatusNotFound;
+    return STATUS_FIRMWARE_TABLE_FAILED;
 }
 
 StatusCode GetAllFwStsFromSmBios(uint32_t* registers, uint32_t size) {
@@ -345,7 +339,7 @@ StatusCode GetAllFwStsFromSmBios(uint32_t* registers, uint32_t size) {
     uint8_t* table = getSmBiosTable(&length);
     if (table == nullptr) {
         messaging_printDebug(nullptr, "Unable to get SMBIOS Start address\n");
-        return kStatusNotFound;
+        return STATUS_FIRMWARE_TABLE_FAILED;
     }
     StatusCode status = smbios_readFwStsFromTable(table, length, registers, size);
     memutils_free(table);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr StatusCode kStatusResetFailed = 216;
 constexpr uint32_t kResetRequest = 0x00001000u;   // HCI group 0, command 0x10
 constexpr StringId kStringInitClient = 402;
 constexpr StringId kStringPrepareReset = 403;
@@ -30,7 +29,7 @@ StatusCode sendResetRequest() {
     messaging_printMessage(nullptr, MSG_VERBOSE, kStringSendReset);
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, &request, sizeof(request), &reply,
                                        &replyLength, sizeof(reply), QUORL_TIMEOUT_MS);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     return quorl_mapResultToStatus(reply >> 24, QUORL_CLIENT_HCI);
 }
 
@@ -39,17 +38,17 @@ StatusCode sendResetRequest() {
 StatusCode performSystemReset(int bypass) {
     FwInitState state = FW_INIT_NORMAL;
     StatusCode status = fwsts_waitInitComplete(0, &state);
-    if (status != 0) return status;
+    if (status != STATUS_SUCCESS) return status;
     if (state == FW_INIT_NORMAL) status = sendResetRequest();
     if (bypass) {
         messaging_printMessage(nullptr, MSG_VERBOSE, kStringLineEnd);
         messaging_printMessage(nullptr, MSG_VERBOSE, kStringResetBypassed);
         return status;
     }
-    if (status != 0) {
+    if (status != STATUS_SUCCESS) {
         messaging_printMessage(nullptr, MSG_WARNING, kWarnManualPowerOff);
-        messaging_printMessage(nullptr, MSG_ERROR, kStatusResetFailed);
-        return kStatusResetFailed;
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_GLOBAL_RESET);
+        return STATUS_GLOBAL_RESET;
     }
     messaging_printMessage(nullptr, MSG_VERBOSE, kStringPerformingReset);
     status = rebootSystem(getString(kStringRebootMessage));

@@ -3,6 +3,7 @@
 #include "app/cmdline_tables.h"
 #include "engine/caps.h"
 #include "engine/engine_state.h"
+#include "features/report.h"
 #include "foundation/messaging.h"
 
 namespace {
@@ -13,6 +14,12 @@ StatusCode buildPlatformAttributes() { return STATUS_INTERNAL; }
 
 StatusCode runFirmwareStatus() { return fwsts_readAndShow(FWSTS_SHOW_PRINT); }
 
+StatusCode runFullReport() {
+    StatusCode s = PrepareEngine(1, 0);
+    if (s != 0) return s;
+    return DisplayAllFeatures();
+}
+
 struct RunModeEntry {
     uint32_t mode;
     StatusCode (*run)();
@@ -20,6 +27,7 @@ struct RunModeEntry {
 
 // The modes whose functions exist; a mode without a row is not dispatched.
 constexpr RunModeEntry kRunModes[] = {
+    {RUNMODE_FULL_REPORT, runFullReport},
     {RUNMODE_FWSTS, runFirmwareStatus},
 };
 
@@ -54,6 +62,7 @@ StatusCode PrepareEngine(uint32_t buildAttributes, uint32_t quiet) {
 }
 
 StatusCode DispatchRunMode(uint32_t mode) {
+    feature_setReportOptions(g_toolOptions.verbose, g_toolOptions.timer);
     for (const RunModeEntry& entry : kRunModes)
         if (entry.mode == mode) return entry.run();
     return STATUS_INTERNAL;

@@ -12,6 +12,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/display.h"
 #include "foundation/fileio.h"
+#include "foundation/memutils.h"
 #include "foundation/messaging.h"
 #include "platform/os_services.h"
 
@@ -131,6 +132,7 @@ ExitStatusWord ComputeExitStatus(StatusCode runStatus) {
 }
 
 int kaelinfo_main(int argc, char** argv) {
+    timeutils_markProcessStart();
     StartupHooks hooks = {};
     CommandLineResult result = 0;
     uint32_t word = InitTool(static_cast<uint32_t>(argc), argv, &hooks, &result);

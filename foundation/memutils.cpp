@@ -7,6 +7,8 @@
 
 namespace {
 char g_errorText[1024];
+bool g_startMarked = false;
+uint64_t g_startTick = 0;
 }  // namespace
 
 StatusCode memutils_copy(void* destination, size_t destinationSize, const void* source,
@@ -73,3 +75,14 @@ StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end
 }
 
 void timeutils_none() {}
+
+void timeutils_markProcessStart() {
+    g_startTick = os::api().GetTickCount64();
+    g_startMarked = true;
+}
+
+uint64_t timeutils_processMs() {
+    if (!g_startMarked) timeutils_markProcessStart();
+    uint64_t now = os::api().GetTickCount64();
+    return now >= g_startTick ? now - g_startTick : 0;
+}

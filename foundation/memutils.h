@@ -29,3 +29,8 @@ StatusCode timeutils_elapsedMs(const Timestamp* start, const Timestamp* end, uin
 StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end,
                                     uint64_t* seconds);
 void timeutils_none();
+
+// The run-time clock: milliseconds since the process start was marked (the first reading of
+// the clock marks it when nothing did before).
+void timeutils_markProcessStart();
+uint64_t timeutils_processMs();

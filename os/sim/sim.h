@@ -92,6 +92,13 @@ struct Counters {
 Counters& counters();
 void resetCounters();
 
+// The run's counters as a JSON object: messages per client row and per (row, request key),
+// connects (all, per row, attempts), device opens and the virtual time elapsed since the
+// profile's start.
+std::string countersJson();
+// Writes countersJson() to the file; false when it cannot be written.
+bool writeCountersFile(const std::string& path);
+
 // The request key the message faults and messagesPerKey use, per client row: HCI and MCA the
 // header's group | command << 8 (bits 0-14), Gavrel the u32 command at offset 4, Bristel byte 0,
 // Yarvel and Vestra byte 1, firmware update the u32 at offset 0; other rows the u32 at offset 0.

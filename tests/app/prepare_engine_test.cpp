@@ -52,6 +52,11 @@ TEST_F(RecoveryEngine, RefusedWithoutReadingTheRegisters) {
     EXPECT_EQ(kaeltest::stdoutText(), "\nError 280: Detected Kael in recovery mode.\n");
 }
 
+TEST_F(RecoveryEngine, FullReportStopsAtThePreparation) {
+    EXPECT_EQ(DispatchRunMode(RUNMODE_FULL_REPORT), 280u);
+    EXPECT_EQ(kaeltest::stdoutText(), "\nError 280: Detected Kael in recovery mode.\n");
+}
+
 TEST_F(RecoveryEngine, VerboseShowsTheRegistersBeforeTheError) {
     verboseOn();
     EXPECT_EQ(PrepareEngine(0, 1), 280u);

@@ -1,0 +1,64 @@
+// A fresh process state for the report tests: the default simulated machine with its console
+// captured, messaging and display as at start, an empty platform mask and no report options.
+#pragma once
+
+#include <string>
+
+#include "engine/caps.h"
+#include "engine/hci.h"
+#include "engine/platform_mask.h"
+#include "engine/quorl.h"
+#include "features/report.h"
+#include "foundation/display.h"
+#include "foundation/messaging.h"
+#include "tests/support/sim_machine.h"
+
+namespace reporttest {
+
+class ReportTest : public kaeltest::SimTest {
+protected:
+    void SetUp() override {
+        kaeltest::SimTest::SetUp();
+        messaging_deinit();
+        display_reset();
+        caps_resetState();
+        hci_resetState();
+        quorl_resetState();
+        platform_resetAttributes();
+        feature_setReportOptions(0, 0);
+        feature_clearValue();
+        ErrorRecord record{};
+        messaging_init(&record);
+        display_init(&record, "", 0, 0);
+    }
+    void TearDown() override {
+        feature_setReportOptions(0, 0);
+        platform_resetAttributes();
+        messaging_deinit();
+        display_reset();
+        kaeltest::SimTest::TearDown();
+    }
+
+    // -VERBOSE as start-up sets it: the report option and the verbose message type.
+    void verbose() {
+        feature_setReportOptions(1, timer_);
+        verbose_ = 1;
+        messaging_configureType(nullptr, MSG_VERBOSE, 1);
+    }
+    void timer() {
+        timer_ = 1;
+        feature_setReportOptions(verbose_, 1);
+    }
+
+private:
+    uint32_t verbose_ = 0;
+    uint32_t timer_ = 0;
+};
+
+// text padded with blanks to width columns (not cut when longer).
+inline std::string pad(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+inline std::string blanks(size_t n) { return std::string(n, ' '); }
+
+}  // namespace reporttest

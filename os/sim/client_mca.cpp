@@ -1,4 +1,5 @@
-// Simulated MCA client: storage status, binding signature check, ARB SVN list and commit.
+// Simulated MCA client: storage status, binding signature check, ARB SVN list and commit,
+// fuse dump.
 //
 // Profile section "mca" (every member optional):
 //   "storageStatus": u32 storage status word (bits 0-1 device type, 2 replay protection,
@@ -7,7 +8,10 @@
 //   "arbSvn": list of {"usage", "flags", "executing", "minimum"} (each 0-255, default 0)
 //   "arbSvnCount": the entry count the list reply announces (u32); the list's length
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
+//   "fuses": {"length": data bytes (0-65535), "bytes": {"<decimal offset>": bytes} (zero
+//             elsewhere), "announcedLength": the u32 length the reply announces (the length)}
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
+#include <cstdlib>
 #include <string>
 
 #include "os/sim/clients.h"
@@ -18,7 +22,9 @@ namespace {
 constexpr uint32_t kCmdStorageStatus = 0x08;
 constexpr uint32_t kCmdArbSvnCommit = 0x1B;
 constexpr uint32_t kCmdArbSvnList = 0x1C;
+constexpr uint32_t kCmdFuseDump = 0x13;
 constexpr uint32_t kCmdBindingSignature = 0x22;
+constexpr uint32_t kMaxFuseBytes = 0xFFFF;
 constexpr uint32_t kUnsupportedResult = 0x02;
 
 bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* error) {
@@ -31,12 +37,45 @@ bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* 
     return true;
 }
 
+// The offset a "bytes" member names, when it is a decimal number.
+bool fuseOffset(const std::string& key, uint32_t* offset) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(key.c_str(), &end, 10);
+    if (key.empty() || *end != '\0' || v > kMaxFuseBytes) return false;
+    *offset = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool validateFuses(const Json& fuses, const std::string& pointer, ProfileError* error) {
+    if (!profile_checkObject(fuses, pointer, {"length", "bytes", "announcedLength"}, error))
+        return false;
+    uint32_t length = 0, announced = 0;
+    if (!profile_readU32(fuses, "length", pointer, 0, kMaxFuseBytes, &length, error) ||
+        !profile_readU32(fuses, "announcedLength", pointer, 0, 0xFFFFFFFFu, &announced, error))
+        return false;
+    auto bytes = fuses.find("bytes");
+    if (bytes == fuses.end()) return true;
+    const std::string bytesPointer = profile_child(pointer, "bytes");
+    if (!bytes->is_object()) return profile_fail(error, bytesPointer, "must be an object");
+    for (auto b = bytes->begin(); b != bytes->end(); ++b) {
+        const std::string p = profile_child(bytesPointer, b.key());
+        uint32_t offset = 0;
+        std::vector<uint8_t> data;
+        if (!fuseOffset(b.key(), &offset))
+            return profile_fail(error, p, "must be named by a decimal offset");
+        if (!profile_valueBytes(b.value(), p, &data, error)) return false;
+        if (uint64_t{offset} + data.size() > length)
+            return profile_fail(error, p, "lies past the fuse data length");
+    }
+    return true;
+}
+
 bool validate(const Json* section, ProfileError* error) {
     if (section == nullptr) return true;
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult"},
+                              "arbSvnCommitResult", "fuses"},
                              error))
         return false;
     uint32_t v = 0;
@@ -47,6 +86,9 @@ bool validate(const Json* section, ProfileError* error) {
     if (!profile_readU32(*section, "arbSvnCount", pointer, 0, 0xFFFFFFFFu, &v, error))
         return false;
     if (!profile_readU32(*section, "arbSvnCommitResult", pointer, 0, 255, &v, error))
+        return false;
+    if (auto fuses = section->find("fuses"); fuses != section->end() &&
+        !validateFuses(*fuses, profile_child(pointer, "fuses"), error))
         return false;
     auto list = section->find("arbSvn");
     if (list != section->end()) {
@@ -93,6 +135,34 @@ void putArbSvnList(const Json* section, uint32_t header, std::vector<uint8_t>* r
     }
 }
 
+void putFuseDump(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
+    const Json* fuses = nullptr;
+    if (section != nullptr) {
+        auto it = section->find("fuses");
+        if (it != section->end()) fuses = &*it;
+    }
+    uint32_t length = 0;
+    if (fuses != nullptr) profile_readU32(*fuses, "length", "", 0, kMaxFuseBytes, &length, nullptr);
+    uint32_t announced = length;
+    if (fuses != nullptr)
+        profile_readU32(*fuses, "announcedLength", "", 0, 0xFFFFFFFFu, &announced, nullptr);
+    putHeader(reply, header, 0);
+    client_putU32(reply, announced);
+    const size_t start = reply->size();
+    reply->resize(start + length, 0);
+    if (fuses == nullptr) return;
+    auto bytes = fuses->find("bytes");
+    if (bytes == fuses->end() || !bytes->is_object()) return;
+    for (auto b = bytes->begin(); b != bytes->end(); ++b) {
+        uint32_t offset = 0;
+        std::vector<uint8_t> data;
+        if (!fuseOffset(b.key(), &offset) || !profile_valueBytes(b.value(), "", &data, nullptr))
+            continue;
+        for (size_t i = 0; i < data.size() && offset + i < length; ++i)
+            (*reply)[start + offset + i] = data[i];
+    }
+}
+
 void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
@@ -107,6 +177,9 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case kCmdArbSvnList:
             putArbSvnList(section, header, reply);
+            break;
+        case kCmdFuseDump:
+            putFuseDump(section, header, reply);
             break;
         case kCmdArbSvnCommit:
             putHeader(reply, header, member(section, "arbSvnCommitResult", 0));

@@ -145,6 +145,25 @@ StatusCode storageWord(char* value, uint32_t* word) {
     return STATUS_SUCCESS;
 }
 
+using StorageField = uint32_t (*)(uint32_t word);
+
+// A one-bit field of the storage status word as one of two texts.
+StatusCode storageFlag(char* value, uint32_t size, StorageField field, StringId set,
+                       StringId clear) {
+    uint32_t word = 0;
+    StatusCode status = storageWord(value, &word);
+    if (status != STATUS_SUCCESS) return status;
+    return value_string(value, size, field(word) ? set : clear);
+}
+
+// A counter field of the storage status word as "%d".
+StatusCode storageNumber(char* value, uint32_t size, StorageField field) {
+    uint32_t word = 0;
+    StatusCode status = storageWord(value, &word);
+    if (status != STATUS_SUCCESS) return status;
+    return value_compose(value, size, "%d", static_cast<int>(field(word)));
+}
+
 // The first usage-3 ARB SVN entry, or none when the list or the feature has none.
 StatusCode arbSvnUsage3(char* value, bool* found, ArbSvnEntry* entry) {
     if (value == nullptr) return STATUS_INTERNAL;
@@ -209,40 +228,24 @@ StatusCode GetStorageDeviceType(char* value, uint32_t size) {
 }
 
 StatusCode GetRpmc(char* value, uint32_t size) {
-    uint32_t word = 0;
-    StatusCode status = storageWord(value, &word);
-    if (status != STATUS_SUCCESS) return status;
-    return value_string(value, size,
-                        storage_replayProtectionSupported(word) ? STR_SUPPORTED : STR_UNSUPPORTED);
+    return storageFlag(value, size, storage_replayProtectionSupported, STR_SUPPORTED,
+                       STR_UNSUPPORTED);
 }
 
 StatusCode GetRpmcBindCounter(char* value, uint32_t size) {
-    uint32_t word = 0;
-    StatusCode status = storageWord(value, &word);
-    if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, "%d", static_cast<int>(storage_bindCounter(word)));
+    return storageNumber(value, size, storage_bindCounter);
 }
 
 StatusCode GetRpmcBindStatus(char* value, uint32_t size) {
-    uint32_t word = 0;
-    StatusCode status = storageWord(value, &word);
-    if (status != STATUS_SUCCESS) return status;
-    return value_string(value, size, storage_isBound(word) ? STR_POST_BIND : STR_PRE_BIND);
+    return storageFlag(value, size, storage_isBound, STR_POST_BIND, STR_PRE_BIND);
 }
 
 StatusCode GetRpmcRebind(char* value, uint32_t size) {
-    uint32_t word = 0;
-    StatusCode status = storageWord(value, &word);
-    if (status != STATUS_SUCCESS) return status;
-    return value_string(value, size,
-                        storage_rebindSupported(word) ? STR_SUPPORTED : STR_UNSUPPORTED);
+    return storageFlag(value, size, storage_rebindSupported, STR_SUPPORTED, STR_UNSUPPORTED);
 }
 
 StatusCode GetRpmcReplayProtectionMaxRebind(char* value, uint32_t size) {
-    uint32_t word = 0;
-    StatusCode status = storageWord(value, &word);
-    if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, "%d", static_cast<int>(storage_maxRebinds(word)));
+    return storageNumber(value, size, storage_maxRebinds);
 }
 
 StatusCode GetArbSvnUsage3ExecutingSvn(char* value, uint32_t size) {

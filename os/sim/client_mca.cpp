@@ -8,10 +8,9 @@
 //   "arbSvn": list of {"usage", "flags", "executing", "minimum"} (each 0-255, default 0)
 //   "arbSvnCount": the entry count the list reply announces (u32); the list's length
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
-//   "fuses": {"length": data bytes (0-65535), "bytes": {"<decimal offset>": bytes} (zero
-//             elsewhere), "announcedLength": the u32 length the reply announces (the length)}
+//   "fuses": {"length": data bytes (0-65535), "bytes": [{"offset", "data"}] (zero elsewhere),
+//             "announcedLength": the u32 length the reply announces (the length)}
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
-#include <cstdlib>
 #include <string>
 
 #include "os/sim/clients.h"
@@ -37,15 +36,6 @@ bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* 
     return true;
 }
 
-// The offset a "bytes" member names, when it is a decimal number.
-bool fuseOffset(const std::string& key, uint32_t* offset) {
-    char* end = nullptr;
-    unsigned long v = std::strtoul(key.c_str(), &end, 10);
-    if (key.empty() || *end != '\0' || v > kMaxFuseBytes) return false;
-    *offset = static_cast<uint32_t>(v);
-    return true;
-}
-
 bool validateFuses(const Json& fuses, const std::string& pointer, ProfileError* error) {
     if (!profile_checkObject(fuses, pointer, {"length", "bytes", "announcedLength"}, error))
         return false;
@@ -56,16 +46,18 @@ bool validateFuses(const Json& fuses, const std::string& pointer, ProfileError* 
     auto bytes = fuses.find("bytes");
     if (bytes == fuses.end()) return true;
     const std::string bytesPointer = profile_child(pointer, "bytes");
-    if (!bytes->is_object()) return profile_fail(error, bytesPointer, "must be an object");
-    for (auto b = bytes->begin(); b != bytes->end(); ++b) {
-        const std::string p = profile_child(bytesPointer, b.key());
+    if (!bytes->is_array()) return profile_fail(error, bytesPointer, "must be an array");
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const Json& run = (*bytes)[i];
+        const std::string p = profile_child(bytesPointer, i);
         uint32_t offset = 0;
         std::vector<uint8_t> data;
-        if (!fuseOffset(b.key(), &offset))
-            return profile_fail(error, p, "must be named by a decimal offset");
-        if (!profile_valueBytes(b.value(), p, &data, error)) return false;
+        if (!profile_checkObject(run, p, {"offset", "data"}, error) ||
+            !profile_readU32(run, "offset", p, 0, kMaxFuseBytes, &offset, error) ||
+            !profile_readBytes(run, "data", p, &data, error))
+            return false;
         if (uint64_t{offset} + data.size() > length)
-            return profile_fail(error, p, "lies past the fuse data length");
+            return profile_fail(error, profile_child(p, "data"), "lies past the fuse data length");
     }
     return true;
 }
@@ -152,11 +144,12 @@ void putFuseDump(const Json* section, uint32_t header, std::vector<uint8_t>* rep
     reply->resize(start + length, 0);
     if (fuses == nullptr) return;
     auto bytes = fuses->find("bytes");
-    if (bytes == fuses->end() || !bytes->is_object()) return;
-    for (auto b = bytes->begin(); b != bytes->end(); ++b) {
+    if (bytes == fuses->end() || !bytes->is_array()) return;
+    for (const Json& run : *bytes) {
         uint32_t offset = 0;
         std::vector<uint8_t> data;
-        if (!fuseOffset(b.key(), &offset) || !profile_valueBytes(b.value(), "", &data, nullptr))
+        if (!profile_readU32(run, "offset", "", 0, kMaxFuseBytes, &offset, nullptr) ||
+            !profile_readBytes(run, "data", "", &data, nullptr))
             continue;
         for (size_t i = 0; i < data.size() && offset + i < length; ++i)
             (*reply)[start + offset + i] = data[i];

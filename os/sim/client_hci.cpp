@@ -17,8 +17,12 @@
 //            writes change the value until the next reset
 //   "ruleDataLength": the data length byte of rule replies (0-255); 4
 //   "f0Cmd14": 0-255; 0
-//   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header for any
-//              other request, keyed by group | command << 8 (for instance "0x1100")
+//   "license": {"installed", "periods" (u8 each)}, or null (refused with 0x9E)
+//   "autoBist": {"marker" u32 (1), "state" u32 (bit 0 enabled)}, or null (refused with 0x9E)
+//   "nembur": u32 wireless Nembur state (0 disabled, 1 enabled), or null (refused with 0x9E)
+//   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header, keyed by
+//              group | command << 8 (for instance "0x1100"); a listed key wins over the
+//              answers above
 // Requests the client does not know get a bare header with result code 0x89.
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +107,8 @@ bool validate(const Json* section, ProfileError* error) {
     if (!profile_checkObject(*section, p,
                              {"fwVersion", "bootState", "lastResetReason", "regionAccess",
                               "gbeVersion", "spiFlash", "chipset", "bootPartitions", "partitions",
-                              "rules", "ruleDataLength", "f0Cmd14", "replies"},
+                              "rules", "ruleDataLength", "f0Cmd14", "license", "autoBist",
+                              "nembur", "replies"},
                              error))
         return false;
     if (!checkU32s(*section, p,
@@ -174,6 +179,23 @@ bool validate(const Json* section, ProfileError* error) {
             if (!r.value().is_null() && !profile_valueU64(r.value(), e, 0, 0xFFFFFFFFu, &v, error))
                 return false;
         }
+    }
+    if (auto it = section->find("license"); it != section->end() && !it->is_null()) {
+        const std::string q = profile_child(p, "license");
+        if (!profile_checkObject(*it, q, {"installed", "periods"}, error) ||
+            !checkU32s(*it, q, {{"installed", 255}, {"periods", 255}}, error))
+            return false;
+    }
+    if (auto it = section->find("autoBist"); it != section->end() && !it->is_null()) {
+        const std::string q = profile_child(p, "autoBist");
+        if (!profile_checkObject(*it, q, {"marker", "state"}, error) ||
+            !checkU32s(*it, q, {{"marker", 0xFFFFFFFFu}, {"state", 0xFFFFFFFFu}}, error))
+            return false;
+    }
+    if (auto it = section->find("nembur"); it != section->end() && !it->is_null()) {
+        uint64_t v = 0;
+        if (!profile_valueU64(*it, profile_child(p, "nembur"), 0, 0xFFFFFFFFu, &v, error))
+            return false;
     }
     if (auto it = section->find("replies"); it != section->end()) {
         const std::string q = profile_child(p, "replies");
@@ -335,11 +357,42 @@ bool ruleValue(const Json* section, uint32_t id, uint32_t* value) {
     return true;
 }
 
+// The profile's raw reply for the key, when it lists one.
+bool putListedReply(const Json* section, uint32_t header, uint32_t key,
+                    std::vector<uint8_t>* reply) {
+    const Json* replies = find(section, "replies");
+    if (replies == nullptr || !replies->is_object()) return false;
+    for (auto r = replies->begin(); r != replies->end(); ++r) {
+        uint64_t k = 0;
+        std::vector<uint8_t> bytes;
+        if (profile_valueU64(Json(r.key()), "", 0, 0x7FFF, &k, nullptr) && k == key &&
+            profile_valueBytes(r.value(), "", &bytes, nullptr)) {
+            putHeader(reply, header, 0);
+            reply->insert(reply->end(), bytes.begin(), bytes.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A member that may be null (refused); false when it is null.
+bool answered(const Json* section, const char* key, uint32_t header,
+              std::vector<uint8_t>* reply) {
+    const Json* value = find(section, key);
+    if (value != nullptr && value->is_null()) {
+        putHeader(reply, header, kFailed);
+        return false;
+    }
+    putHeader(reply, header, 0);
+    return true;
+}
+
 void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
     const uint32_t header = client_readU32(request);
     const uint32_t key = header & 0x7FFFu;
+    if (putListedReply(section, header, key, reply)) return;
     const bool hasArg = length >= 8;
     const uint32_t arg = hasArg ? client_readU32(request + 4) : 0;
     switch (key) {
@@ -416,23 +469,34 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             putHeader(reply, header, 0);
             client_putU32(reply, 0);
             break;
-        default: {
-            const Json* replies = find(section, "replies");
-            if (replies != nullptr && replies->is_object()) {
-                for (auto r = replies->begin(); r != replies->end(); ++r) {
-                    uint64_t k = 0;
-                    std::vector<uint8_t> bytes;
-                    if (profile_valueU64(Json(r.key()), "", 0, 0x7FFF, &k, nullptr) && k == key &&
-                        profile_valueBytes(r.value(), "", &bytes, nullptr)) {
-                        putHeader(reply, header, 0);
-                        reply->insert(reply->end(), bytes.begin(), bytes.end());
-                        return;
-                    }
-                }
+        case 0x0221:  // license information
+            if (answered(section, "license", header, reply)) {
+                const Json* license = find(section, "license");
+                pad(reply, 9);
+                reply->push_back(static_cast<uint8_t>(u32(license, "installed", 0)));
+                reply->push_back(static_cast<uint8_t>(u32(license, "periods", 0)));
+                pad(reply, 12);
             }
+            break;
+        case 0x0107:  // Auto-BIST state
+            if (answered(section, "autoBist", header, reply)) {
+                const Json* bist = find(section, "autoBist");
+                client_putU32(reply, 0);
+                client_putU32(reply, u32(bist, "marker", 1));
+                client_putU32(reply, u32(bist, "state", 0));
+            }
+            break;
+        case 0x1100:  // wireless Nembur status
+            if (answered(section, "nembur", header, reply)) {
+                uint64_t state = 0;
+                if (const Json* v = find(section, "nembur"); v != nullptr)
+                    profile_valueU64(*v, "", 0, 0xFFFFFFFFu, &state, nullptr);
+                client_putU32(reply, static_cast<uint32_t>(state));
+            }
+            break;
+        default:
             putHeader(reply, header, kNotSupported);
             break;
-        }
     }
 }
 

@@ -1,4 +1,5 @@
-// Simulated MCA client: storage status, binding signature check, ARB SVN list and commit.
+// Simulated MCA client: storage status, binding signature check, ARB SVN list and commit,
+// fuse dump.
 //
 // Profile section "mca" (every member optional):
 //   "storageStatus": u32 storage status word (bits 0-1 device type, 2 replay protection,
@@ -7,6 +8,8 @@
 //   "arbSvn": list of {"usage", "flags", "executing", "minimum"} (each 0-255, default 0)
 //   "arbSvnCount": the entry count the list reply announces (u32); the list's length
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
+//   "fuses": {"length": data bytes (0-65535), "bytes": [{"offset", "data"}] (zero elsewhere),
+//             "announcedLength": the u32 length the reply announces (the length)}
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
 
@@ -18,7 +21,9 @@ namespace {
 constexpr uint32_t kCmdStorageStatus = 0x08;
 constexpr uint32_t kCmdArbSvnCommit = 0x1B;
 constexpr uint32_t kCmdArbSvnList = 0x1C;
+constexpr uint32_t kCmdFuseDump = 0x13;
 constexpr uint32_t kCmdBindingSignature = 0x22;
+constexpr uint32_t kMaxFuseBytes = 0xFFFF;
 constexpr uint32_t kUnsupportedResult = 0x02;
 
 bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* error) {
@@ -31,12 +36,38 @@ bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* 
     return true;
 }
 
+bool validateFuses(const Json& fuses, const std::string& pointer, ProfileError* error) {
+    if (!profile_checkObject(fuses, pointer, {"length", "bytes", "announcedLength"}, error))
+        return false;
+    uint32_t length = 0, announced = 0;
+    if (!profile_readU32(fuses, "length", pointer, 0, kMaxFuseBytes, &length, error) ||
+        !profile_readU32(fuses, "announcedLength", pointer, 0, 0xFFFFFFFFu, &announced, error))
+        return false;
+    auto bytes = fuses.find("bytes");
+    if (bytes == fuses.end()) return true;
+    const std::string bytesPointer = profile_child(pointer, "bytes");
+    if (!bytes->is_array()) return profile_fail(error, bytesPointer, "must be an array");
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const Json& run = (*bytes)[i];
+        const std::string p = profile_child(bytesPointer, i);
+        uint32_t offset = 0;
+        std::vector<uint8_t> data;
+        if (!profile_checkObject(run, p, {"offset", "data"}, error) ||
+            !profile_readU32(run, "offset", p, 0, kMaxFuseBytes, &offset, error) ||
+            !profile_readBytes(run, "data", p, &data, error))
+            return false;
+        if (uint64_t{offset} + data.size() > length)
+            return profile_fail(error, profile_child(p, "data"), "lies past the fuse data length");
+    }
+    return true;
+}
+
 bool validate(const Json* section, ProfileError* error) {
     if (section == nullptr) return true;
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult"},
+                              "arbSvnCommitResult", "fuses"},
                              error))
         return false;
     uint32_t v = 0;
@@ -47,6 +78,9 @@ bool validate(const Json* section, ProfileError* error) {
     if (!profile_readU32(*section, "arbSvnCount", pointer, 0, 0xFFFFFFFFu, &v, error))
         return false;
     if (!profile_readU32(*section, "arbSvnCommitResult", pointer, 0, 255, &v, error))
+        return false;
+    if (auto fuses = section->find("fuses"); fuses != section->end() &&
+        !validateFuses(*fuses, profile_child(pointer, "fuses"), error))
         return false;
     auto list = section->find("arbSvn");
     if (list != section->end()) {
@@ -93,6 +127,35 @@ void putArbSvnList(const Json* section, uint32_t header, std::vector<uint8_t>* r
     }
 }
 
+void putFuseDump(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
+    const Json* fuses = nullptr;
+    if (section != nullptr) {
+        auto it = section->find("fuses");
+        if (it != section->end()) fuses = &*it;
+    }
+    uint32_t length = 0;
+    if (fuses != nullptr) profile_readU32(*fuses, "length", "", 0, kMaxFuseBytes, &length, nullptr);
+    uint32_t announced = length;
+    if (fuses != nullptr)
+        profile_readU32(*fuses, "announcedLength", "", 0, 0xFFFFFFFFu, &announced, nullptr);
+    putHeader(reply, header, 0);
+    client_putU32(reply, announced);
+    const size_t start = reply->size();
+    reply->resize(start + length, 0);
+    if (fuses == nullptr) return;
+    auto bytes = fuses->find("bytes");
+    if (bytes == fuses->end() || !bytes->is_array()) return;
+    for (const Json& run : *bytes) {
+        uint32_t offset = 0;
+        std::vector<uint8_t> data;
+        if (!profile_readU32(run, "offset", "", 0, kMaxFuseBytes, &offset, nullptr) ||
+            !profile_readBytes(run, "data", "", &data, nullptr))
+            continue;
+        for (size_t i = 0; i < data.size() && offset + i < length; ++i)
+            (*reply)[start + offset + i] = data[i];
+    }
+}
+
 void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
@@ -107,6 +170,9 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case kCmdArbSvnList:
             putArbSvnList(section, header, reply);
+            break;
+        case kCmdFuseDump:
+            putFuseDump(section, header, reply);
             break;
         case kCmdArbSvnCommit:
             putHeader(reply, header, member(section, "arbSvnCommitResult", 0));

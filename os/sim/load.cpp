@@ -310,7 +310,9 @@ bool loadSystem(const Json& p, Machine* m, ProfileError* e) {
     if (it == p.end()) return true;
     const Str ptr = "/system";
     if (!profile_checkObject(*it, ptr,
-                             {"architecture", "wow64", "processors", "windowsDirectory", "osVersion"}, e))
+                             {"architecture", "wow64", "processors", "windowsDirectory", "osVersion",
+                              "cpuSignature"},
+                             e))
         return false;
     uint32_t arch = m->architecture;
     if (!profile_readU32(*it, "architecture", ptr, 0, 0xFFFF, &arch, e) ||
@@ -319,6 +321,11 @@ bool loadSystem(const Json& p, Machine* m, ProfileError* e) {
         !profile_readString(*it, "windowsDirectory", ptr, &m->windowsDirectory, e))
         return false;
     m->architecture = static_cast<WORD>(arch);
+    if (it->contains("cpuSignature")) {
+        if (!profile_readU32(*it, "cpuSignature", ptr, 0, 0xFFFFFFFFu, &m->cpuSignature, e))
+            return false;
+        m->cpuSignatureSet = true;
+    }
     if (it->contains("osVersion")) {
         const Json& v = (*it)["osVersion"];
         const Str vp = ptr + "/osVersion";

@@ -151,6 +151,8 @@ struct Machine {
     DWORD processors = 8;
     std::string windowsDirectory;
     ULONG osMajor = 10, osMinor = 0, osBuild = 22631;
+    bool cpuSignatureSet = false;   // leaf 1 EAX from the profile instead of the host's
+    uint32_t cpuSignature = 0;
 
     // token
     bool threadToken = false;

@@ -403,6 +403,12 @@ void simGetNativeSystemInfo(SYSTEM_INFO* info) {
     info->dwNumberOfProcessors = machine().processors;
 }
 
+// The host's processor, with the profile's signature in leaf 1 EAX when it gives one.
+void simCpuid(uint32_t leaf, uint32_t subLeaf, uint32_t regs[4]) {
+    host().Cpuid(leaf, subLeaf, regs);
+    if (leaf == 1 && machine().cpuSignatureSet) regs[0] = machine().cpuSignature;
+}
+
 BOOL simIsWow64Process(HANDLE, BOOL* wow64) {
     if (!wow64) {
         setError(ERROR_INVALID_PARAMETER);
@@ -724,6 +730,7 @@ void fillWindows(Api* t) {
     t->VerQueryValueA = simVerQueryValueA;
     t->LoadModuleResource = simLoadModuleResource;
     t->GetNativeSystemInfo = simGetNativeSystemInfo;
+    t->Cpuid = simCpuid;
     t->IsWow64Process = simIsWow64Process;
     t->Wow64DisableWow64FsRedirection = simWow64Disable;
     t->Wow64RevertWow64FsRedirection = simWow64Revert;

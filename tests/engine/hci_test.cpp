@@ -228,7 +228,7 @@ TEST_F(HciTest, OtherRequestsAnswerFromTheProfile) {
     EXPECT_EQ(reply[3], 0);
     EXPECT_EQ(reply[4], 1);
     EXPECT_EQ(reply[5], 2);
-    const uint8_t unknown[4] = {0x07, 0x01, 0x00, 0x00};
+    const uint8_t unknown[4] = {0x07, 0x7E, 0x00, 0x00};
     length = sizeof(reply);
     ASSERT_EQ(quorl_transact(QUORL_CLIENT_HCI, unknown, 4, reply, &length, 4, 1000), 0u);
     EXPECT_EQ(quorl_mapResultToStatus(reply[3], QUORL_CLIENT_HCI), 727u);

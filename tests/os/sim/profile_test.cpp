@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "must be one of"},
         BadProfile{R"({"driver": {"clients": [{"row": 0, "connectFaults": ["sometimes"]}]}})",
                    "/driver/clients/0/connectFaults/0", "must be one of"},
+        BadProfile{R"({"system": {"cpuSignature": "0x1FFFFFFFF"}})", "/system/cpuSignature",
+                   "from 0 to 4294967295"},
+        BadProfile{R"({"hci": {"license": {"installed": 256}}})", "/hci/license/installed",
+                   "from 0 to 255"},
+        BadProfile{R"({"hci": {"autoBist": {"enabled": 1}}})", "/hci/autoBist/enabled",
+                   "unknown field"},
+        BadProfile{R"({"hci": {"nembur": "on"}})", "/hci/nembur", "unsigned integer"},
+        BadProfile{R"({"mca": {"fuses": {"length": 65536}}})", "/mca/fuses/length",
+                   "from 0 to 65535"},
+        BadProfile{R"({"mca": {"fuses": {"length": 4, "bytes": [{"offset": 2, "data": "01 02 03"}]}}})",
+                   "/mca/fuses/bytes/0/data", "past the fuse data length"},
+        BadProfile{R"({"mca": {"fuses": {"length": 4, "bytes": {"0": "01"}}}})", "/mca/fuses/bytes",
+                   "must be an array"},
         BadProfile{R"({"base": "other"})", "/base", "\"default\""}));
 
 TEST(ProfileLoad, UnreadableFileIsNamed) {

@@ -1,0 +1,42 @@
+// Helpers shared by several getters, and getters that no feature row names.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/types.h"
+
+// Capability rows of one bit: "NOT PRESENT" when rule 0 has none of the mask's bits, else
+// "Present/Enabled" when rule 32 has one of them, "Present/Disabled" otherwise.
+StatusCode GetCapabilityState(char* value, uint32_t size, uint32_t mask);
+
+// Version text of boot partition index (0 to 2): 240 past the partition count.
+StatusCode GetBootPartitionVersion(uint32_t index, char* value, uint32_t size);
+
+#pragma pack(push, 1)
+// What the license reply carries, bytes 4 to 10.
+struct LicenseInfo {
+    uint32_t word;       // reply bytes 4-7
+    uint8_t byte8;       // reply byte 8
+    uint8_t installed;   // non-zero: installed
+    uint8_t periods;     // license period count
+};
+#pragma pack(pop)
+static_assert(sizeof(LicenseInfo) == 7);
+
+StatusCode GetLicenseInfo(LicenseInfo* out);
+
+// The read (write 0) or write (write 1) master mask of a flash region as "0x%04X".
+StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t size);
+
+// Reached by no run mode.
+StatusCode GetRegion3ReadAccess(char* value, uint32_t size);
+StatusCode GetRegion3WriteAccess(char* value, uint32_t size);
+StatusCode GetBiosRegionBit16State(char* value, uint32_t size);
+StatusCode GetBiosRegionBit10State(char* value, uint32_t size);
+StatusCode GetBiosRegionBit28State(char* value, uint32_t size);
+StatusCode GetBiosRegionBit22State(char* value, uint32_t size);
+StatusCode GetTolvarRevisionByte(char* value, uint32_t size);
+StatusCode GetStubByteValueFirst(char* value, uint32_t size);
+StatusCode GetStubByteValueFifth(char* value, uint32_t size);
+StatusCode GetArbSvnUsage3ExecutingSvn(char* value, uint32_t size);
+StatusCode GetArbSvnUsage3MinimumSvn(char* value, uint32_t size);

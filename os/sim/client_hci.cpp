@@ -17,6 +17,7 @@
 //            writes change the value until the next reset
 //   "ruleDataLength": the data length byte of rule replies (0-255); 4
 //   "f0Cmd14": 0-255; 0
+//   "internalBuildVersion": u32 of group 0xF0 command 0x13; 0
 //   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header for any
 //              other request, keyed by group | command << 8 (for instance "0x1100")
 // Requests the client does not know get a bare header with result code 0x89.
@@ -103,12 +104,13 @@ bool validate(const Json* section, ProfileError* error) {
     if (!profile_checkObject(*section, p,
                              {"fwVersion", "bootState", "lastResetReason", "regionAccess",
                               "gbeVersion", "spiFlash", "chipset", "bootPartitions", "partitions",
-                              "rules", "ruleDataLength", "f0Cmd14", "replies"},
+                              "rules", "ruleDataLength", "f0Cmd14", "replies",
+                              "internalBuildVersion"},
                              error))
         return false;
     if (!checkU32s(*section, p,
                    {{"bootState", 0xFFFFFFFFu}, {"lastResetReason", 255}, {"ruleDataLength", 255},
-                    {"f0Cmd14", 255}},
+                    {"f0Cmd14", 255}, {"internalBuildVersion", 0xFFFFFFFFu}},
                    error))
         return false;
     if (auto it = section->find("fwVersion"); it != section->end()) {
@@ -391,6 +393,10 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             putHeader(reply, header, 0);
             reply->push_back(static_cast<uint8_t>(u32(section, "f0Cmd14", 0)));
             pad(reply, 8);
+            break;
+        case 0x13F0:  // internal build version
+            putHeader(reply, header, 0);
+            client_putU32(reply, u32(section, "internalBuildVersion", 0));
             break;
         case 0x1CF0:  // boot partitions
             putBootPartitions(section, header, reply);

@@ -7,6 +7,8 @@
 //   "arbSvn": list of {"usage", "flags", "executing", "minimum"} (each 0-255, default 0)
 //   "arbSvnCount": the entry count the list reply announces (u32); the list's length
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
+//   "chipsetBinding": {"data": the 41 binding bytes (hex text or array), "state": u32 binding
+//                     state word}; 41 zero bytes and 0
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
 
@@ -19,6 +21,8 @@ constexpr uint32_t kCmdStorageStatus = 0x08;
 constexpr uint32_t kCmdArbSvnCommit = 0x1B;
 constexpr uint32_t kCmdArbSvnList = 0x1C;
 constexpr uint32_t kCmdBindingSignature = 0x22;
+constexpr uint32_t kCmdChipsetBinding = 0x21;
+constexpr size_t kBindingDataSize = 41;
 constexpr uint32_t kUnsupportedResult = 0x02;
 
 bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* error) {
@@ -36,7 +40,7 @@ bool validate(const Json* section, ProfileError* error) {
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult"},
+                              "arbSvnCommitResult", "chipsetBinding"},
                              error))
         return false;
     uint32_t v = 0;
@@ -48,6 +52,16 @@ bool validate(const Json* section, ProfileError* error) {
         return false;
     if (!profile_readU32(*section, "arbSvnCommitResult", pointer, 0, 255, &v, error))
         return false;
+    if (auto binding = section->find("chipsetBinding"); binding != section->end()) {
+        const std::string q = profile_child(pointer, "chipsetBinding");
+        std::vector<uint8_t> data;
+        if (!profile_checkObject(*binding, q, {"data", "state"}, error) ||
+            !profile_readBytes(*binding, "data", q, &data, error) ||
+            !profile_readU32(*binding, "state", q, 0, 0xFFFFFFFFu, &v, error))
+            return false;
+        if (binding->contains("data") && data.size() != kBindingDataSize)
+            return profile_fail(error, profile_child(q, "data"), "must hold 41 bytes");
+    }
     auto list = section->find("arbSvn");
     if (list != section->end()) {
         const std::string listPointer = profile_child(pointer, "arbSvn");
@@ -93,6 +107,21 @@ void putArbSvnList(const Json* section, uint32_t header, std::vector<uint8_t>* r
     }
 }
 
+// Header, the 41 data bytes, then the state word at the unaligned offset 45.
+void putChipsetBinding(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
+    putHeader(reply, header, 0);
+    std::vector<uint8_t> data(kBindingDataSize, 0);
+    uint32_t state = 0;
+    if (section != nullptr) {
+        if (auto it = section->find("chipsetBinding"); it != section->end()) {
+            profile_readBytes(*it, "data", "", &data, nullptr);
+            profile_readU32(*it, "state", "", 0, 0xFFFFFFFFu, &state, nullptr);
+        }
+    }
+    reply->insert(reply->end(), data.begin(), data.end());
+    client_putU32(reply, state);
+}
+
 void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
@@ -107,6 +136,9 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case kCmdArbSvnList:
             putArbSvnList(section, header, reply);
+            break;
+        case kCmdChipsetBinding:
+            putChipsetBinding(section, header, reply);
             break;
         case kCmdArbSvnCommit:
             putHeader(reply, header, member(section, "arbSvnCommitResult", 0));

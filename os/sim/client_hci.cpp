@@ -17,7 +17,7 @@
 //            writes change the value until the next reset
 //   "ruleDataLength": the data length byte of rule replies (0-255); 4
 //   "f0Cmd14": 0-255; 0
-//   "internalBuildVersion": u32 of group 0xF0 command 0x13; 0
+//   "internalBuildVersion": u32 of group 0xF0 command 0x13, or null (refused with 0x9E); 0
 //   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header for any
 //              other request, keyed by group | command << 8 (for instance "0x1100")
 // Requests the client does not know get a bare header with result code 0x89.
@@ -110,9 +110,15 @@ bool validate(const Json* section, ProfileError* error) {
         return false;
     if (!checkU32s(*section, p,
                    {{"bootState", 0xFFFFFFFFu}, {"lastResetReason", 255}, {"ruleDataLength", 255},
-                    {"f0Cmd14", 255}, {"internalBuildVersion", 0xFFFFFFFFu}},
+                    {"f0Cmd14", 255}},
                    error))
         return false;
+    if (auto it = section->find("internalBuildVersion"); it != section->end() && !it->is_null()) {
+        uint64_t v = 0;
+        if (!profile_valueU64(*it, profile_child(p, "internalBuildVersion"), 0, 0xFFFFFFFFu, &v,
+                              error))
+            return false;
+    }
     if (auto it = section->find("fwVersion"); it != section->end()) {
         const std::string q = profile_child(p, "fwVersion");
         if (!profile_checkObject(*it, q, {"code", "second", "ulmar"}, error)) return false;
@@ -394,10 +400,16 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             reply->push_back(static_cast<uint8_t>(u32(section, "f0Cmd14", 0)));
             pad(reply, 8);
             break;
-        case 0x13F0:  // internal build version
+        case 0x13F0: {  // internal build version
+            const Json* v = find(section, "internalBuildVersion");
+            if (v != nullptr && v->is_null()) {
+                putHeader(reply, header, kFailed);
+                break;
+            }
             putHeader(reply, header, 0);
             client_putU32(reply, u32(section, "internalBuildVersion", 0));
             break;
+        }
         case 0x1CF0:  // boot partitions
             putBootPartitions(section, header, reply);
             break;

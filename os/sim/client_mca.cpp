@@ -8,7 +8,8 @@
 //   "arbSvnCount": the entry count the list reply announces (u32); the list's length
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
 //   "chipsetBinding": {"data": the 41 binding bytes (hex text or array), "state": u32 binding
-//                     state word}; 41 zero bytes and 0
+//                     state word, "result": 0-255, non-zero: a bare header with that code};
+//                     41 zero bytes, 0 and 0
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
 
@@ -55,9 +56,10 @@ bool validate(const Json* section, ProfileError* error) {
     if (auto binding = section->find("chipsetBinding"); binding != section->end()) {
         const std::string q = profile_child(pointer, "chipsetBinding");
         std::vector<uint8_t> data;
-        if (!profile_checkObject(*binding, q, {"data", "state"}, error) ||
+        if (!profile_checkObject(*binding, q, {"data", "state", "result"}, error) ||
             !profile_readBytes(*binding, "data", q, &data, error) ||
-            !profile_readU32(*binding, "state", q, 0, 0xFFFFFFFFu, &v, error))
+            !profile_readU32(*binding, "state", q, 0, 0xFFFFFFFFu, &v, error) ||
+            !profile_readU32(*binding, "result", q, 0, 255, &v, error))
             return false;
         if (binding->contains("data") && data.size() != kBindingDataSize)
             return profile_fail(error, profile_child(q, "data"), "must hold 41 bytes");
@@ -109,15 +111,18 @@ void putArbSvnList(const Json* section, uint32_t header, std::vector<uint8_t>* r
 
 // Header, the 41 data bytes, then the state word at the unaligned offset 45.
 void putChipsetBinding(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
-    putHeader(reply, header, 0);
     std::vector<uint8_t> data(kBindingDataSize, 0);
     uint32_t state = 0;
+    uint32_t result = 0;
     if (section != nullptr) {
         if (auto it = section->find("chipsetBinding"); it != section->end()) {
             profile_readBytes(*it, "data", "", &data, nullptr);
             profile_readU32(*it, "state", "", 0, 0xFFFFFFFFu, &state, nullptr);
+            profile_readU32(*it, "result", "", 0, 255, &result, nullptr);
         }
     }
+    putHeader(reply, header, result);
+    if (result != 0) return;
     reply->insert(reply->end(), data.begin(), data.end());
     client_putU32(reply, state);
 }

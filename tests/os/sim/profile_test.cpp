@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "must be one of"},
         BadProfile{R"({"driver": {"clients": [{"row": 0, "connectFaults": ["sometimes"]}]}})",
                    "/driver/clients/0/connectFaults/0", "must be one of"},
+        BadProfile{R"({"mca": {"chipsetBinding": {"data": "00 11"}}})", "/mca/chipsetBinding/data",
+                   "41 bytes"},
+        BadProfile{R"({"mca": {"chipsetBinding": {"result": 256}}})", "/mca/chipsetBinding/result",
+                   "from 0 to 255"},
+        BadProfile{R"({"hci": {"internalBuildVersion": true}})", "/hci/internalBuildVersion",
+                   "unsigned integer"},
         BadProfile{R"({"base": "other"})", "/base", "\"default\""}));
 
 TEST(ProfileLoad, UnreadableFileIsNamed) {

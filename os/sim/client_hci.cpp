@@ -23,6 +23,7 @@
 //   "replies": {"0x<command><group>": "hex bytes"}: the bytes after the reply header, keyed by
 //              group | command << 8 (for instance "0x1100"); a listed key wins over the
 //              answers above
+//   "internalBuildVersion": u32 of group 0xF0 command 0x13, or null (refused with 0x9E); 0
 // Requests the client does not know get a bare header with result code 0x89.
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +109,7 @@ bool validate(const Json* section, ProfileError* error) {
                              {"fwVersion", "bootState", "lastResetReason", "regionAccess",
                               "gbeVersion", "spiFlash", "chipset", "bootPartitions", "partitions",
                               "rules", "ruleDataLength", "f0Cmd14", "license", "autoBist",
-                              "nembur", "replies"},
+                              "nembur", "replies", "internalBuildVersion"},
                              error))
         return false;
     if (!checkU32s(*section, p,
@@ -116,6 +117,12 @@ bool validate(const Json* section, ProfileError* error) {
                     {"f0Cmd14", 255}},
                    error))
         return false;
+    if (auto it = section->find("internalBuildVersion"); it != section->end() && !it->is_null()) {
+        uint64_t v = 0;
+        if (!profile_valueU64(*it, profile_child(p, "internalBuildVersion"), 0, 0xFFFFFFFFu, &v,
+                              error))
+            return false;
+    }
     if (auto it = section->find("fwVersion"); it != section->end()) {
         const std::string q = profile_child(p, "fwVersion");
         if (!profile_checkObject(*it, q, {"code", "second", "ulmar"}, error)) return false;
@@ -445,6 +452,16 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             reply->push_back(static_cast<uint8_t>(u32(section, "f0Cmd14", 0)));
             pad(reply, 8);
             break;
+        case 0x13F0: {  // internal build version
+            const Json* v = find(section, "internalBuildVersion");
+            if (v != nullptr && v->is_null()) {
+                putHeader(reply, header, kFailed);
+                break;
+            }
+            putHeader(reply, header, 0);
+            client_putU32(reply, u32(section, "internalBuildVersion", 0));
+            break;
+        }
         case 0x1CF0:  // boot partitions
             putBootPartitions(section, header, reply);
             break;

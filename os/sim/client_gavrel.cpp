@@ -7,8 +7,8 @@
 //   "systemUuid": 16 bytes; zeros
 //   "manageabilityFlags": u16, bytes 16-17 of the 0x0400008A reply; 0
 //   "mctpAddress": 0-255, byte 26 of the 0x0400008A reply; 0
-//   "wired", "wireless": the interfaces 0 and 1; an interface not described does not exist
-//     (status 0x9C5 for every request that names it):
+//   "wired", "wireless": the interfaces 0 and 1; an interface not described (or null) does
+//     not exist (status 0x9C5 for every request that names it):
 //     "ipv4": "a.b.c.d", or null for a disabled IPv4 (status 0x9C4); "0.0.0.0"
 //     "mac": 6 bytes; zeros
 //     "ipv6": up to six address texts (at most 46 characters), or null for a disabled IPv6
@@ -96,7 +96,8 @@ bool validate(const Json* section, ProfileError* error) {
         return profile_fail(error, profile_child(p, "systemUuid"), "must be 16 bytes");
     for (const char* key : {"wired", "wireless"}) {
         auto it = section->find(key);
-        if (it != section->end() && !checkInterface(*it, profile_child(p, key), error))
+        if (it != section->end() && !it->is_null() &&
+            !checkInterface(*it, profile_child(p, key), error))
             return false;
     }
     return true;
@@ -114,9 +115,11 @@ void begin(std::vector<uint8_t>* reply, uint32_t command, uint32_t status, size_
     client_setU32(reply, 12, status);
 }
 
+// A described interface, or null (also for an interface set to null).
 const Json* interfaceOf(const Json* section, uint32_t number) {
     if (number > 1) return nullptr;
-    return client_member(section, number == 0 ? "wired" : "wireless");
+    const Json* nic = client_member(section, number == 0 ? "wired" : "wireless");
+    return nic != nullptr && nic->is_object() ? nic : nullptr;
 }
 
 void ipv4Settings(const Json* nic, uint32_t command, std::vector<uint8_t>* reply) {
@@ -188,7 +191,7 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             (*reply)[26] = static_cast<uint8_t>(client_u32(section, "mctpAddress", 0));
             break;
         case kLinkStatus: {
-            const Json* wired = client_member(section, "wired");
+            const Json* wired = interfaceOf(section, 0);
             if (wired == nullptr) {
                 begin(reply, command, kNoInterface, 16);
                 break;

@@ -7,7 +7,8 @@
 //   "osControl": 0-255, byte 8 of the OS control reply (command 3); 0
 //   "platformId": the platform id reply (command 5):
 //     "kind": u32 (0 not set, 1 raw bytes, other text); 0
-//     "oem": up to 32 bytes, or "oemText": a text of at most 32 characters (one of the two)
+//     "oem": up to 32 bytes, or "oemText": a text of at most 32 characters (one of the two;
+//            null stands for absent)
 //     "hardwareId": up to 32 bytes
 //     "refurbishCounter": 0-15 (bits 60-63 of the u64 at 64); "generation", "oemId": u16
 // Replies: u8 0, u8 command, u16 data length, u32 status at 4, data from 8. Unknown commands
@@ -32,6 +33,12 @@ const char* const kSection = "/yarvel";
 // The state set by command 2 since the last reset (-1: none).
 int g_setState = -1;
 
+// A member that is present and not null.
+const Json* given(const Json& object, const char* key) {
+    const Json* v = client_member(&object, key);
+    return v != nullptr && !v->is_null() ? v : nullptr;
+}
+
 bool validate(const Json* section, ProfileError* error) {
     if (section == nullptr) return true;
     const std::string p = kSection;
@@ -51,11 +58,14 @@ bool validate(const Json* section, ProfileError* error) {
                               {{"kind", 0xFFFFFFFFu}, {"refurbishCounter", 15},
                                {"generation", 0xFFFF}, {"oemId", 0xFFFF}},
                               error) ||
-            !client_checkBytes(*it, "oem", q, 32, error) ||
-            !client_checkText(*it, "oemText", q, 32, error) ||
             !client_checkBytes(*it, "hardwareId", q, 32, error))
             return false;
-        if (it->contains("oem") && it->contains("oemText"))
+        const Json* oem = given(*it, "oem");
+        const Json* oemText = given(*it, "oemText");
+        if ((oem && !client_checkBytes(*it, "oem", q, 32, error)) ||
+            (oemText && !client_checkText(*it, "oemText", q, 32, error)))
+            return false;
+        if (oem && oemText)
             return profile_fail(error, profile_child(q, "oemText"), "cannot stand beside oem");
     }
     return true;
@@ -74,7 +84,7 @@ void putPlatformId(const Json* section, std::vector<uint8_t>* reply) {
     const Json* id = client_member(section, "platformId");
     begin(reply, kCmdPlatformId, 0, 76);
     client_setU32(reply, 8, client_u32(id, "kind", 0));
-    if (client_member(id, "oemText") != nullptr) {
+    if (id != nullptr && given(*id, "oemText") != nullptr) {
         const std::string text = client_text(id, "oemText");
         client_setBytes(reply, 12, text.data(), text.size());
     } else {

@@ -36,6 +36,14 @@ uint32_t readU32(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Debug trace of a request header's fields.
+void traceRequestHeader(MessageHeader header) {
+    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
+                         messageHeader_group(header), messageHeader_isResponse(header));
+    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
+                         messageHeader_command(header), messageHeader_result(header));
+}
+
 // The storage status exchange into an 8-byte reply.
 StatusCode exchangeStorageStatus(uint8_t* reply) {
     const MessageHeader request = kStorageStatusRequest;
@@ -98,10 +106,7 @@ const char* storage_getTypeName(uint32_t type) {
 
 StatusCode mca_getBindingSignatureStatus() {
     const MessageHeader request = kBindingSignatureRequest;
-    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
-                         messageHeader_group(request), messageHeader_isResponse(request));
-    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
-                         messageHeader_command(request), messageHeader_result(request));
+    traceRequestHeader(request);
 
     uint8_t reply[kHeaderSize] = {};
     uint64_t length = sizeof reply;
@@ -173,10 +178,7 @@ uint32_t arbsvn_findUsage(const ArbSvnEntry* entries, uint64_t count, uint8_t us
 
 StatusCode mca_commitArbSvn() {
     const MessageHeader header = kArbSvnCommitRequest;
-    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
-                         messageHeader_group(header), messageHeader_isResponse(header));
-    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
-                         messageHeader_command(header), messageHeader_result(header));
+    traceRequestHeader(header);
     messaging_printDebug(nullptr, " Message Data     [usage_id]:  %08X \n",
                          static_cast<uint32_t>(kCommitAllUsages));
 

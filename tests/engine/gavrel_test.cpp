@@ -87,7 +87,9 @@ TEST_F(GavrelTest, StateValuesAndUuid) {
     EXPECT_EQ(value, 2u);
     uint8_t uuid[16] = {};
     ASSERT_EQ(gavrel_getSystemUuid(uuid), 0u);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(uuid[i], 0x11 * i) << i;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(uuid[i], 0x11 * i) << i;
+    }
 
     fault(kRow, GAVREL_CMD_CONFIG_STATE, R"("kind": "short", "bytes": 1)");
     EXPECT_EQ(gavrel_getConfigState(&value), 240u);

@@ -57,7 +57,9 @@ TEST(WirelessAdapterTable, LookupTakesTheFirstRow) {
 
 TEST(LanguageTable, LookupById) {
     ASSERT_EQ(LanguageCount, 28u);
-    for (uint32_t i = 0; i < LanguageCount; ++i) EXPECT_EQ(LanguageTable[i].id, i);
+    for (uint32_t i = 0; i < LanguageCount; ++i) {
+        EXPECT_EQ(LanguageTable[i].id, i);
+    }
     LanguageRecord r = {};
     struct Case {
         uint32_t id;
@@ -83,7 +85,9 @@ TEST(ArbUsageTable, RowsAndLookups) {
     std::set<uint32_t> usages;
     for (uint64_t i = 0; i < ArbUsageCount; ++i) {
         usages.insert(ArbUsageTable[i].usage);
-        if (i > 0) EXPECT_LT(ArbUsageTable[i - 1].usage, ArbUsageTable[i].usage);
+        if (i > 0) {
+            EXPECT_LT(ArbUsageTable[i - 1].usage, ArbUsageTable[i].usage);
+        }
     }
     EXPECT_EQ(usages.size(), 53u);
 

@@ -10,8 +10,6 @@
 #include "engine/platform_mask.h"
 #include "engine/wlan.h"
 #include "engine/yarvel.h"
-#include "foundation/display.h"
-#include "foundation/messaging.h"
 #include "os/sim/mca_files.h"
 #include "tests/engine/engine_sim.h"
 
@@ -23,20 +21,11 @@ constexpr const char* kConfigStateFile = "0x10020100";   // file 127
 constexpr const char* kYarvelSupportFile = "0x1001B900";  // file 152
 constexpr const char* kFoundZumi = "Found an Norvik Zumi Wireless device\n";
 
-class EngineFiles : public enginetest::EngineSimTest {
+class EngineFiles : public enginetest::VerboseEngineSimTest {
 protected:
     void SetUp() override {
-        EngineSimTest::SetUp();
-        messaging_init(nullptr);
-        display_init(nullptr, "", 0, 0);
-        messaging_configureType(nullptr, MSG_VERBOSE, 1);
-        os::sim::clearConsoleOutput();
+        VerboseEngineSimTest::SetUp();
         platform_setAttribute(PlatformAttribute::CORP);  // the adapter file is corporate only
-    }
-    void TearDown() override {
-        display_reset();
-        messaging_deinit();
-        EngineSimTest::TearDown();
     }
     void file(const char* id, const std::string& contents) {
         ASSERT_TRUE(kaeltest::patchSim(std::string(R"({"mca": {"fileService": {"files": {")") +

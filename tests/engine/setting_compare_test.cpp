@@ -38,7 +38,8 @@ TEST_F(SettingCompare, UserTextsAgainstTheEngineValue) {
     const CompareCase cases[] = {
         {"MCTP Device Ports", "0x5", 0, nullptr},
         {"MCTP Device Ports", "05 00 00 00", 0, nullptr},
-        {"MCTP Device Ports", "05", 325, "Data Size Mismatch!\n\nExpecting:05\n\nFW Returned:05000000\n"},
+        {"MCTP Device Ports", "05", 325,
+         "Data Size Mismatch!\n\nExpecting:05\n\nFW Returned:05000000\n"},
         {"MCTP Device Ports", "0x6", 325, "Data Mismatch!\n"},
         {"MCTP Device Ports", "five", 315, nullptr},
         {"MCTP Device Ports", "0x123456789", 282, nullptr},

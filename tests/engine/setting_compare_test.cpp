@@ -57,9 +57,10 @@ TEST_F(SettingCompare, UserTextsAgainstTheEngineValue) {
     };
     for (const CompareCase& c : cases) {
         EXPECT_EQ(c.status, compare(c.setting, c.text)) << c.setting << " / " << c.text;
-        if (c.shown != nullptr)
+        if (c.shown != nullptr) {
             EXPECT_NE(std::string::npos, output().find(c.shown))
                 << c.setting << " / " << c.text << ":\n" << output();
+        }
     }
 }
 
@@ -157,10 +158,10 @@ TEST_F(SettingCompare, FormatIntoASettingValue) {
     };
     for (const FormatCase& c : cases) {
         SettingDefinition def = defNamed(c.setting);
-        Bytes buffer(8, 0);
+        Bytes buffer(8 + c.data.size(), 0);
         buffer[4] = static_cast<uint8_t>(c.data.size());
         buffer[5] = static_cast<uint8_t>(c.data.size() >> 8);
-        buffer.insert(buffer.end(), c.data.begin(), c.data.end());
+        for (size_t i = 0; i < c.data.size(); ++i) buffer[8 + i] = c.data[i];
         SettingValue value = {};
         value.kind = 9;  // left alone where the format does not set it
         EXPECT_EQ(c.status, nvar_decodeValue(&def, SETTING_OP_FORMAT, buffer.data(), &value,

@@ -43,7 +43,9 @@ protected:
         s = nvar_readFile(def, &connection, buffer.data(), &size, source, 0, 0);
         quorl_disconnect(&connection);
         const uint32_t count = buffer[4] | buffer[5] << 8 | buffer[6] << 16 | buffer[7] << 24;
-        if (s == 0) EXPECT_EQ(size, count);
+        if (s == 0) {
+            EXPECT_EQ(size, count);
+        }
         data->assign(buffer.begin() + 8, buffer.begin() + 8 + count);
         return s;
     }
@@ -99,7 +101,9 @@ TEST_F(SettingRead, RequestFlagsFollowTheSourceAndTheEncryptedForm) {
     EXPECT_EQ(0x04u, reads()[0].flags);
     EXPECT_EQ(0x08u, reads()[1].flags);
     EXPECT_EQ(0x00u, reads()[2].flags);
-    for (const FileRequest& r : requests(os::sim::kFileCmdSize)) EXPECT_EQ(0u, r.flags);
+    for (const FileRequest& r : requests(os::sim::kFileCmdSize)) {
+        EXPECT_EQ(0u, r.flags);
+    }
 
     // The password setting asks for its encrypted form and stops at 32 bytes.
     SettingDefinition password = defNamed("KaelBxPassword");

@@ -16,10 +16,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A read buffer as a read leaves it: header, the count, the data.
 Bytes readBuffer(const Bytes& data) {
-    Bytes b(8, 0);
+    Bytes b(8 + data.size(), 0);
     const uint32_t n = static_cast<uint32_t>(data.size());
     for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(n >> (8 * i));
-    b.insert(b.end(), data.begin(), data.end());
+    for (size_t i = 0; i < data.size(); ++i) b[8 + i] = data[i];
     return b;
 }
 

@@ -71,7 +71,7 @@ protected:
             Bytes buffer(8 + content.size());
             const uint32_t n = static_cast<uint32_t>(content.size());
             for (int i = 0; i < 4; ++i) buffer[4 + i] = static_cast<uint8_t>(n >> (8 * i));
-            std::memcpy(buffer.data() + 8, content.data(), content.size());
+            if (!content.empty()) std::memcpy(buffer.data() + 8, content.data(), content.size());
             nvar_decodeValue(def, op, buffer.data(), out, outSize);
         } else {
             // A heap block of exactly the data's length (one byte when empty).

@@ -25,10 +25,12 @@ Bytes readBuffer(const Bytes& data) {
 
 // One rule record of file 138.
 Bytes ruleRecord(uint32_t ruleId, uint8_t lengthByte, uint32_t value) {
-    Bytes r;
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(ruleId >> (8 * i)));
-    r.insert(r.end(), {0, 0, 0, lengthByte});
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    Bytes r(12, 0);
+    for (int i = 0; i < 4; ++i) {
+        r[i] = static_cast<uint8_t>(ruleId >> (8 * i));
+        r[8 + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    r[7] = lengthByte;
     return r;
 }
 

@@ -9,11 +9,13 @@
 #include "app/cmdline_parser.h"
 #include "app/cmdline_tables.h"
 #include "app/tool_info.h"
+#include "engine/bristel.h"
 #include "engine/caps.h"
 #include "engine/chipset_id.h"
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
 #include "engine/quorl.h"
+#include "engine/wlan.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
@@ -71,6 +73,8 @@ protected:
         chipset_resetCache();
         quorl_resetState();
         platform_resetAttributes();
+        wlan_resetState();
+        bristel_resetState();
         ErrorRecord record{};
         messaging_init(&record);
         // Messages reach the captured console; no copy file, no paging.

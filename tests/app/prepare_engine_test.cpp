@@ -2,6 +2,7 @@
 
 #include "app/run_mode.h"
 #include "engine/caps.h"
+#include "engine/platform_attributes.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -29,6 +30,22 @@ TEST_F(NormalEngine, ReadyAfterTheQuietRegisterReadAndTheRules) {
     EXPECT_EQ(caps_isLoaded(), 1u);
     EXPECT_EQ(kaeltest::stdoutText(), "");
     EXPECT_EQ(messaging_getFirstError(), 0u);
+}
+
+TEST_F(NormalEngine, AttributeStepBuildsTheMaskOnce) {
+    EXPECT_EQ(PrepareEngine(0, 0), 0u);
+    EXPECT_EQ(platform_isComputed(), 0u);
+    EXPECT_EQ(platform_testAttribute(PlatformAttribute::WIN), 0u);
+
+    EXPECT_EQ(PrepareEngine(1, 1), 0u);
+    EXPECT_EQ(platform_isComputed(), 1u);
+    EXPECT_EQ(platform_testAttribute(PlatformAttribute::CORP), 1u);
+    EXPECT_EQ(platform_testAttribute(PlatformAttribute::WIN), 1u);
+    const uint64_t gavrel = kaeltest::counters().messagesPerRow[0];
+    EXPECT_GT(gavrel, 0u);
+    EXPECT_EQ(PrepareEngine(1, 0), 0u);
+    EXPECT_EQ(kaeltest::counters().messagesPerRow[0], gavrel);
+    EXPECT_EQ(kaeltest::stdoutText(), "");
 }
 
 TEST_F(NormalEngine, VerboseShowsTheRegisters) {

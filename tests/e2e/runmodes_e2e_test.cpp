@@ -1,7 +1,9 @@
-// -ULMARVER, -INTVER and -TOLVARBIND through the real binary on simulated machines.
+// The full report, -ULMARVER, -INTVER and -TOLVARBIND through the real binary on simulated
+// machines.
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -106,6 +108,44 @@ TEST(RunModesE2e, ChipsetBindingOnAnotherChipsetIs63) {
     expectExitWord(r, 0x3F04);
     std::ifstream in(dir.path() + "/tolvar_bind.bin");
     EXPECT_FALSE(in.good());
+}
+
+// A value line of the report: four blanks, the name in 45 columns, the value.
+std::string valueLine(const std::string& name, const std::string& value) {
+    return "    " + name + std::string(name.size() < 45 ? 45 - name.size() : 0, ' ') + value + "\n";
+}
+
+TEST(FullReportE2e, DefaultMachineShowsItsGavrelNetwork) {
+    const ToolResult r = runTool({});
+    expectExitWord(r, 0);
+    EXPECT_EQ(r.out.rfind(banner(), 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\nNorvik(R) Gavrel "), std::string::npos) << r.out;
+    const std::pair<const char*, const char*> rows[] = {
+        {"MAC Address", "00-1b-21-0a-0b-0c"},
+        {"IPv4 Address", "192.168.10.24"},
+        {"IPv6 Enablement", "Enabled"},
+        {"Configuration State", "Completed"},
+        {"Provisioning Mode", "PKI"},
+        {"Wired Gavrel Link Status", "Link Up"},
+        {"Norvik(R) Merrow0 MCTP Address", "0x1E"},
+        {"System UUID", "719e2a4c-053b-11e8-a35c-001b210a0b0c"},
+        {"Wireless MAC Address", "8c-1d-96-4e-72-a5"},
+        {"Wireless IPv4 Address", "192.168.20.57"},
+        {"IPv6 Address", "fe80::21b:21ff:fe0a:b0c    2001:db8:10::24    "},
+        {"Wireless IPv6 Enablement", "Enabled"},
+        {"Wireless IPv6 Address", "fe80::8e1d:96ff:fe4e:72a5    "},
+    };
+    for (const auto& [name, value] : rows)
+        EXPECT_NE(r.out.find(valueLine(name, value)), std::string::npos) << name << "\n" << r.out;
+}
+
+TEST(FullReportE2e, ConsumerPlatformHasNoGavrelRows) {
+    const ToolResult r =
+        runTool({}, R"({"base": "default", "hci": {"rules": {"29": "0x381", "49": 1}}})");
+    expectExitWord(r, 0);
+    EXPECT_NE(r.out.find(valueLine("FW Image Type", "Production")), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("MAC Address"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nNorvik(R) Gavrel "), std::string::npos) << r.out;  // the group heading
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "engine/platform_attributes.h"
 #include "features/getters.h"
+#include "os/sim/sim.h"
 #include "features/getters_extra.h"
 #include "tests/features/getters_sim.h"
 
@@ -249,6 +253,45 @@ TEST_F(GavrelGettersTest, NullBufferAndTheUnreachedProvisioningState) {
     EXPECT_EQ(messages(0), 0u);
     expectValue(GetProvisioningState, 3, "");
     EXPECT_EQ(messages(0), 0u);
+}
+
+TEST_F(GavrelGettersTest, RandomRepliesLeaveNothingOpen) {
+    ASSERT_EQ(caps_loadRules(), 0u);
+    const FeatureGetter getters[] = {
+        GetMacAddress,          GetWirelessIpv4Address,      GetIpv6Address,
+        GetWirelessIpv6Enablement, GetConfigurationState,    GetProvisioningMode,
+        GetWiredGavrelLinkStatus, GetNorvikMerrow0MctpAddress, GetSystemUuid,
+    };
+    std::mt19937 random(0x6A7E);
+    static char value[kValueSize];
+    for (int round = 0; round < 1500; ++round) {
+        // Lengths around the IPv6 reply's, with a success status and a small or wild count.
+        std::vector<uint8_t> data(random() % 600);
+        for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+        if (random() % 2) {
+            for (size_t i = 12; i < 16 && i < data.size(); ++i) data[i] = 0;
+            if (data.size() >= 158 && random() % 2)
+                data[154] = random() % 12, data[155] = data[156] = data[157] = 0;
+        }
+        os::sim::Json fault = {{"row", uint32_t{0}}, {"kind", "replace"}, {"data", data}};
+        os::sim::Json patchJson = {{"driver", {{"messageFaults", os::sim::Json::array({fault})}}}};
+        os::sim::ProfileError error;
+        ASSERT_TRUE(os::sim::patchProfileJson(patchJson, &error)) << error.field << error.problem;
+
+        const FeatureGetter g = getters[round % std::size(getters)];
+        std::memset(value, 0, sizeof value);
+        g(value, kValueSize);
+        ASSERT_EQ(value[kValueSize - 1], 0) << round;
+        // The mask's own Gavrel requests on the same replies.
+        if (round % 25 == 0) {
+            platform_resetAttributes();
+            platform_computeAttributes();
+        }
+        ASSERT_EQ(kaeltest::counters().openHandles, 0u) << round;
+        ASSERT_EQ(kaeltest::counters().pendingOperations, 0u) << round;
+        ASSERT_EQ(kaeltest::counters().liveEvents, 0u) << round;
+        ASSERT_EQ(kaeltest::counters().heapBlocks, 0u) << round;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "engine/platform_mask.h"
 #include "features/getters.h"
 #include "features/getters_extra.h"
-#include "os/sim/mca_files.h"
 #include "tests/features/getters_sim.h"
 
 namespace {
@@ -15,7 +14,7 @@ using getterstest::expectValue;
 constexpr const char* kChipsetInitFile = "0x10038900";  // file 123
 constexpr const char* kEomFlowFuse = "0x40009800";      // fuse file 16
 constexpr const char* kEomEnableFile = "0x10020000";    // file 126
-constexpr uint64_t kEomFlowFuseId = 0x40009800;
+constexpr uint32_t kEomFlowFuseId = 0x40009800;
 
 class FileGettersTest : public getterstest::GetterSimTest {
 protected:
@@ -28,12 +27,6 @@ protected:
               data + R"(", "length": )" + std::to_string(length) + R"(, "fuse": ")" + fuseMember +
               R"(", "sizeResult": )" + std::to_string(sizeResult) + R"(, "readResult": )" +
               std::to_string(readResult) + "}}}}}");
-    }
-    static size_t fileRequests(uint64_t virtualFileId) {
-        size_t n = 0;
-        for (const os::sim::FileRequest& r : os::sim::fileRequests())
-            if (r.virtualFileId == virtualFileId) ++n;
-        return n;
     }
 };
 

@@ -10,7 +10,6 @@
 #include "features/report.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
-#include "os/sim/mca_files.h"
 #include "tests/features/getters_sim.h"
 
 namespace {
@@ -20,7 +19,7 @@ using getterstest::run;
 
 constexpr const char* kNoAdapter = "No Norvik WLAN card installed";
 constexpr const char* kNonZumi = "Found an Norvik non-Zumi Wireless device\n";
-constexpr uint64_t kAdapterFile = 0x10062300;  // file 154, "WLAN NIC Support"
+constexpr uint32_t kAdapterFile = 0x10062300;  // file 154, "WLAN NIC Support"
 
 class PlatformGettersTest : public getterstest::GetterSimTest {
 protected:
@@ -31,12 +30,7 @@ protected:
     void adapterFile(const std::string& data) {
         patch(R"({"mca": {"fileService": {"files": {"0x10062300": {"data": ")" + data + "\"}}}}}");
     }
-    static size_t adapterFileRequests() {
-        size_t n = 0;
-        for (const os::sim::FileRequest& r : os::sim::fileRequests())
-            if (r.virtualFileId == kAdapterFile) ++n;
-        return n;
-    }
+    static size_t adapterFileRequests() { return fileRequests(kAdapterFile); }
 };
 
 TEST_F(PlatformGettersTest, DefaultMachine) {

@@ -1,5 +1,5 @@
 // Simulated MCA client: storage status, binding signature check, ARB SVN list and commit,
-// fuse dump.
+// fuse dump, chipset binding data, the engine file service.
 //
 // Profile section "mca" (every member optional):
 //   "storageStatus": u32 storage status word (bits 0-1 device type, 2 replay protection,
@@ -13,10 +13,12 @@
 //   "chipsetBinding": {"data": the 41 binding bytes (hex text or array), "state": u32 binding
 //                     state word, "result": 0-255, non-zero: a bare header with that code};
 //                     41 zero bytes, 0 and 0
+//   "fileService": the engine's files and the file commands' answers (os/sim/mca_files.h)
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
 
 #include "os/sim/clients.h"
+#include "os/sim/mca_files.h"
 
 namespace os::sim {
 namespace {
@@ -72,7 +74,7 @@ bool validate(const Json* section, ProfileError* error) {
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult", "fuses", "chipsetBinding"},
+                              "arbSvnCommitResult", "fuses", "chipsetBinding", "fileService"},
                              error))
         return false;
     uint32_t v = 0;
@@ -98,6 +100,10 @@ bool validate(const Json* section, ProfileError* error) {
         if (binding->contains("data") && data.size() != kBindingDataSize)
             return profile_fail(error, profile_child(q, "data"), "must hold 41 bytes");
     }
+    auto service = section->find("fileService");
+    if (!mcaFiles_validate(service != section->end() ? &*service : nullptr,
+                           profile_child(pointer, "fileService"), error))
+        return false;
     auto list = section->find("arbSvn");
     if (list != section->end()) {
         const std::string listPointer = profile_child(pointer, "arbSvn");
@@ -109,7 +115,7 @@ bool validate(const Json* section, ProfileError* error) {
     return true;
 }
 
-void reset() {}
+void reset() { mcaFiles_reset(); }
 
 // A member of a validated section, or the default.
 uint32_t member(const Json* section, const char* key, uint32_t fallback) {
@@ -194,6 +200,15 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
     const uint32_t header = client_readU32(request);
+    if (mcaFiles_handles((header >> 8) & 0x7Fu)) {
+        const Json* service = nullptr;
+        if (section != nullptr) {
+            auto it = section->find("fileService");
+            if (it != section->end()) service = &*it;
+        }
+        mcaFiles_handle(service, request, length, reply);
+        return;
+    }
     switch ((header >> 8) & 0x7Fu) {
         case kCmdStorageStatus:
             putHeader(reply, header, 0);

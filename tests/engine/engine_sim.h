@@ -5,10 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "engine/bristel.h"
 #include "engine/caps.h"
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
 #include "engine/quorl.h"
+#include "engine/vestra.h"
+#include "engine/wlan.h"
+#include "foundation/display.h"
+#include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -39,12 +44,24 @@ protected:
         hci_resetState();
         caps_resetState();
         platform_resetAttributes();
+        bristel_resetState();
+        vestra_resetState();
+        wlan_resetState();
     }
 
     // Requests written to a client row, and those with one HCI key (group | command << 8).
     static uint64_t messages(int row) { return kaeltest::counters().messagesPerRow[row]; }
     static uint64_t messages(int row, uint32_t key) {
         return kaeltest::counters().messagesPerKey[std::make_pair(row, key)];
+    }
+    // Makes one client row answer (row, key) messages with a fault, replacing earlier faults.
+    static void fault(int row, uint32_t key, const std::string& rest) {
+        ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": [{"row": )" +
+                                       std::to_string(row) + R"(, "key": )" +
+                                       std::to_string(key) + ", " + rest + "}]}}"));
+    }
+    static void noFaults() {
+        ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": []}})"));
     }
     static uint64_t connects(int row) { return kaeltest::counters().connectsPerRow[row]; }
 
@@ -53,6 +70,23 @@ protected:
         EXPECT_EQ(kaeltest::counters().openHandles, 0u);
         EXPECT_EQ(kaeltest::counters().pendingOperations, 0u);
         EXPECT_EQ(kaeltest::counters().liveEvents, 0u);
+    }
+};
+
+// The same with the message path set up, writing to the captured console, verbose lines shown.
+class VerboseEngineSimTest : public EngineSimTest {
+protected:
+    void SetUp() override {
+        EngineSimTest::SetUp();
+        messaging_init(nullptr);
+        display_init(nullptr, "", 0, 0);
+        messaging_configureType(nullptr, MSG_VERBOSE, 1);
+        os::sim::clearConsoleOutput();
+    }
+    void TearDown() override {
+        display_reset();
+        messaging_deinit();
+        EngineSimTest::TearDown();
     }
 };
 

@@ -85,3 +85,17 @@ int nvar_hasValueNames(const SettingDefinition* def);
 int nvar_hasValueName(const SettingDefinition* def, uint32_t index);
 // 1 when the value is part of a larger file (not a shared-file field, width != file size).
 int nvar_isPartialValue(const SettingDefinition* def);
+
+// Case-insensitive order of two display names (<0, 0, >0).
+int nvar_compareNames(const char* a, const char* b);
+// Sorts display names in ascending order ignoring case.
+void nvar_sortByName(const char** names, uint32_t count);
+
+// Reached by no run mode.
+// Prints the supported settings of the FPF table (0) or the NVAR table (any other but 2):
+// rows with a listing bit in mask (and flag 0x02 when restricted), not flagged 0x04, that
+// apply to the platform, sorted by name. 3 for table 2, 5 without memory.
+StatusCode nvar_listSupported(int restricted, uint32_t table, uint32_t mask);
+// 1 for the three custom certificate files (108 to 110).
+int nvar_isCustomCertFile(uint32_t fileId);
+StatusCode nvar_noop();

@@ -61,6 +61,7 @@ inline constexpr StatusCode STATUS_FILE_SIZE_ZERO = 147;
 inline constexpr StatusCode STATUS_NO_OUTPUT_PATH = 160;
 inline constexpr StatusCode STATUS_NOT_RELEVANT = 171;      // the feature has nothing to show
 inline constexpr StatusCode STATUS_FILE_NOT_FOUND = 189;
+inline constexpr StatusCode STATUS_COMMIT_FAILED = 202;     // committing the written files failed
 inline constexpr StatusCode STATUS_ACCESS_DENIED = 203;
 inline constexpr StatusCode STATUS_GLOBAL_RESET = 216;
 inline constexpr StatusCode STATUS_USER_CANCELLED = 239;

@@ -10,10 +10,12 @@
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
 //   "fuses": {"length": data bytes (0-65535), "bytes": [{"offset", "data"}] (zero elsewhere),
 //             "announcedLength": the u32 length the reply announces (the length)}
+//   "fileService": the engine's files and the file commands' answers (os/sim/mca_files.h)
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
 
 #include "os/sim/clients.h"
+#include "os/sim/mca_files.h"
 
 namespace os::sim {
 namespace {
@@ -67,7 +69,7 @@ bool validate(const Json* section, ProfileError* error) {
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult", "fuses"},
+                              "arbSvnCommitResult", "fuses", "fileService"},
                              error))
         return false;
     uint32_t v = 0;
@@ -82,6 +84,10 @@ bool validate(const Json* section, ProfileError* error) {
     if (auto fuses = section->find("fuses"); fuses != section->end() &&
         !validateFuses(*fuses, profile_child(pointer, "fuses"), error))
         return false;
+    auto service = section->find("fileService");
+    if (!mcaFiles_validate(service != section->end() ? &*service : nullptr,
+                           profile_child(pointer, "fileService"), error))
+        return false;
     auto list = section->find("arbSvn");
     if (list != section->end()) {
         const std::string listPointer = profile_child(pointer, "arbSvn");
@@ -93,7 +99,7 @@ bool validate(const Json* section, ProfileError* error) {
     return true;
 }
 
-void reset() {}
+void reset() { mcaFiles_reset(); }
 
 // A member of a validated section, or the default.
 uint32_t member(const Json* section, const char* key, uint32_t fallback) {
@@ -160,6 +166,15 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
     const uint32_t header = client_readU32(request);
+    if (mcaFiles_handles((header >> 8) & 0x7Fu)) {
+        const Json* service = nullptr;
+        if (section != nullptr) {
+            auto it = section->find("fileService");
+            if (it != section->end()) service = &*it;
+        }
+        mcaFiles_handle(service, request, length, reply);
+        return;
+    }
     switch ((header >> 8) & 0x7Fu) {
         case kCmdStorageStatus:
             putHeader(reply, header, 0);

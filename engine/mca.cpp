@@ -1,6 +1,7 @@
 // MCA client commands: storage status, binding signature check and the ARB SVN list.
 #include "engine/mca.h"
 
+#include "engine/arb_usage.h"
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
@@ -12,6 +13,9 @@ namespace {
 
 
 constexpr StringId kStrInvalidStorageDevice = 581;  // "Invalid Storage Device"
+constexpr StringId kStrCommitSvnFailed = 765;  // "Commit %s SVN failed. Minimum allowed ..."
+constexpr uint32_t kArbSvnRoom = 11;
+constexpr uint8_t kCommitAllUsages = 0xFF;
 
 constexpr uint32_t kHeaderSize = 4;
 constexpr uint32_t kArbSvnListHeaderSize = 8;  // header and the u32 entry count
@@ -24,10 +28,20 @@ constexpr MessageHeader kStorageStatusRequest = messageHeader_make(MCA_GROUP,
 constexpr MessageHeader kBindingSignatureRequest =
     messageHeader_make(MCA_GROUP, MCA_CMD_BINDING_SIGNATURE);
 constexpr MessageHeader kArbSvnListRequest = messageHeader_make(MCA_GROUP, MCA_CMD_ARBSVN_LIST);
+constexpr MessageHeader kArbSvnCommitRequest =
+    messageHeader_make(MCA_GROUP, MCA_CMD_ARBSVN_COMMIT);
 
 uint32_t readU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Debug trace of a request header's fields.
+void traceRequestHeader(MessageHeader header) {
+    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
+                         messageHeader_group(header), messageHeader_isResponse(header));
+    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
+                         messageHeader_command(header), messageHeader_result(header));
 }
 
 // The storage status exchange into an 8-byte reply.
@@ -38,6 +52,31 @@ StatusCode exchangeStorageStatus(uint8_t* reply) {
                                   kHeaderSize, QUORL_LONG_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
     return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+}
+
+// Reads every ARB SVN entry and reports the applicable ones whose executing SVN is not the
+// minimum: 779 once a named usage was reported, 67 for an unnamed one before any report, else
+// 0. *readStatus gets the status of the entry read (nothing is checked after a failure).
+StatusCode checkEntries(StatusCode* readStatus) {
+    ArbSvnEntry entries[kArbSvnRoom] = {};
+    uint64_t count = 0;
+    *readStatus = mca_getArbSvnEntries(entries, kArbSvnRoom, &count, ARBSVN_ALL_USAGES);
+    if (*readStatus != STATUS_SUCCESS) return STATUS_SUCCESS;
+    StatusCode noted = STATUS_SUCCESS;
+    for (uint64_t i = 0; i < count && i < kArbSvnRoom; ++i) {
+        const ArbSvnEntry e = entries[i];
+        if (arbsvn_notApplicable(e) || arbsvn_executingSvn(e) == arbsvn_minimumSvn(e)) continue;
+        const ArbUsageRow* row = arbusage_forUsage(arbsvn_usage(e));
+        if (row != nullptr) {
+            messaging_printMessage(nullptr, MSG_VERBOSE, kStrCommitSvnFailed, row->name,
+                                   static_cast<uint32_t>(arbsvn_minimumSvn(e)),
+                                   static_cast<uint32_t>(arbsvn_executingSvn(e)));
+            noted = STATUS_ARBSVN_MISMATCH;
+        } else if (noted != STATUS_ARBSVN_MISMATCH) {
+            noted = STATUS_FEATURE_NOT_FOUND;
+        }
+    }
+    return noted;
 }
 
 }  // namespace
@@ -67,10 +106,7 @@ const char* storage_getTypeName(uint32_t type) {
 
 StatusCode mca_getBindingSignatureStatus() {
     const MessageHeader request = kBindingSignatureRequest;
-    messaging_printDebug(nullptr, " Message Header [group_id]:  %08X [is_response]:  %08X \n",
-                         messageHeader_group(request), messageHeader_isResponse(request));
-    messaging_printDebug(nullptr, " Message Header  [command]:  %08X      [Result]:  %08X \n",
-                         messageHeader_command(request), messageHeader_result(request));
+    traceRequestHeader(request);
 
     uint8_t reply[kHeaderSize] = {};
     uint64_t length = sizeof reply;
@@ -138,4 +174,37 @@ uint32_t arbsvn_findUsage(const ArbSvnEntry* entries, uint64_t count, uint8_t us
         if (arbsvn_usage(entries[i]) == usage) return static_cast<uint32_t>(i);
     }
     return static_cast<uint32_t>(count);
+}
+
+StatusCode mca_commitArbSvn() {
+    const MessageHeader header = kArbSvnCommitRequest;
+    traceRequestHeader(header);
+    messaging_printDebug(nullptr, " Message Data     [usage_id]:  %08X \n",
+                         static_cast<uint32_t>(kCommitAllUsages));
+
+    uint8_t request[8] = {};
+    for (int i = 0; i < 4; ++i) request[i] = static_cast<uint8_t>(header >> (8 * i));
+    request[4] = kCommitAllUsages;
+    uint8_t reply[kHeaderSize] = {};
+    uint64_t length = sizeof reply;
+    StatusCode s = quorl_transact(QUORL_CLIENT_MCA, request, sizeof request, reply, &length,
+                                  kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+    if (s != STATUS_SUCCESS) return s;
+    const StatusCode committed =
+        quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    if (committed == STATUS_SUCCESS) return STATUS_SUCCESS;
+
+    StatusCode readStatus = STATUS_SUCCESS;
+    const StatusCode noted = checkEntries(&readStatus);
+    if (readStatus == STATUS_TOOL_EXECUTION) return STATUS_ARBSVN_COMMIT_FAILED;
+    if (readStatus != STATUS_SUCCESS) return readStatus;
+    if (noted != STATUS_SUCCESS) return STATUS_ARBSVN_COMMIT_FAILED;
+    return committed;
+}
+
+StatusCode mca_checkArbSvnEntries() {
+    StatusCode readStatus = STATUS_SUCCESS;
+    const StatusCode noted = checkEntries(&readStatus);
+    if (readStatus != STATUS_SUCCESS) return readStatus;
+    return noted;
 }

@@ -58,3 +58,11 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
 
 // Reached by no run mode: index of the first entry with the usage, count when none.
 uint32_t arbsvn_findUsage(const ArbSvnEntry* entries, uint64_t count, uint8_t usage);
+
+// Reached by no run mode. Commits the ARB SVNs; when the engine refuses, every applicable
+// entry whose executing SVN differs from its minimum is reported (verbose) and the result is
+// 775, or the refusal itself when no entry differs.
+StatusCode mca_commitArbSvn();
+// The same entry check without the commit: 779 after a named usage was reported, 67 for a
+// usage without a name before any report, else 0; a failed entry read is returned.
+StatusCode mca_checkArbSvnEntries();

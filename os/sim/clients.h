@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "os/sim/profile.h"
@@ -36,8 +38,7 @@ struct ClientHandler {
                    std::vector<uint8_t>* reply);
 };
 
-// One handler per client, defined in client_<name>.cpp (client_unmodelled.cpp for the
-// clients whose commands are not modelled yet).
+// One handler per client, defined in client_<name>.cpp.
 extern const ClientHandler kClientHci;
 extern const ClientHandler kClientMca;
 extern const ClientHandler kClientGavrel;
@@ -65,5 +66,42 @@ inline void client_setU32(std::vector<uint8_t>* out, size_t offset, uint32_t v) 
     if (out->size() < offset + 4) out->resize(offset + 4);
     for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+inline void client_setU16(std::vector<uint8_t>* out, size_t offset, uint16_t v) {
+    if (out->size() < offset + 2) out->resize(offset + 2);
+    (*out)[offset] = static_cast<uint8_t>(v);
+    (*out)[offset + 1] = static_cast<uint8_t>(v >> 8);
+}
+// Copies bytes into the reply at offset, growing it as needed.
+inline void client_setBytes(std::vector<uint8_t>* out, size_t offset, const void* data,
+                            size_t size) {
+    if (out->size() < offset + size) out->resize(offset + size);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) (*out)[offset + i] = bytes[i];
+}
+
+// Readers of a validated section: a member (null when absent or the object is null), a
+// number, a flag, bytes and a text, each with a fallback.
+const Json* client_member(const Json* object, const char* key);
+uint32_t client_u32(const Json* object, const char* key, uint32_t fallback);
+bool client_bool(const Json* object, const char* key, bool fallback);
+std::vector<uint8_t> client_bytes(const Json* object, const char* key);
+std::string client_text(const Json* object, const char* key);
+
+// Checks of a section's members: u32 members with their maximum, byte strings of at most
+// `maxBytes` bytes, and texts of at most `maxChars` characters.
+bool client_checkU32s(const Json& object, const std::string& pointer,
+                      const std::vector<std::pair<const char*, uint32_t>>& keys,
+                      ProfileError* error);
+bool client_checkBytes(const Json& object, const char* key, const std::string& pointer,
+                       size_t maxBytes, ProfileError* error);
+bool client_checkText(const Json& object, const char* key, const std::string& pointer,
+                      size_t maxChars, ProfileError* error);
+// A member that must be an array of at most maxItems objects with the allowed members, each
+// checked by `each`.
+bool client_checkArray(const Json& object, const char* key, const std::string& pointer,
+                       size_t maxItems, const std::vector<const char*>& allowed,
+                       bool (*each)(const Json& item, const std::string& pointer,
+                                    ProfileError* error),
+                       ProfileError* error);
 
 }  // namespace os::sim

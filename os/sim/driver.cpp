@@ -87,6 +87,7 @@ void deliver(HandleObject* dev, const std::vector<uint8_t>& request, const Messa
             h->handle(section, request.data(), request.size(), &r.data);
         }
         if (fault && fault->kind == "noReply") r.data.clear();
+        if (fault && fault->kind == "replace") r.data = fault->data;
         if (fault && fault->kind == "result") placeResult(dev->row, &r.data, fault->result);
         if (fault && fault->kind == "short") r.data.resize(r.data.size() > fault->bytes ? r.data.size() - fault->bytes : 0);
         if (fault && fault->kind == "long") r.data.resize(r.data.size() + fault->bytes, 0);

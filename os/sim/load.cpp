@@ -574,12 +574,13 @@ bool loadDriver(const Json& p, Machine* m, ProfileError* e) {
         const Json& fs = (*it)["messageFaults"];
         const Str fp = ptr + "/messageFaults";
         if (!fs.is_array()) return profile_fail(e, fp, "must be an array");
-        static const char* const kKinds[] = {"noReply", "short", "long", "result", "writeTimeout",
-                                             "readTimeout", "writeFail", "readFail"};
+        static const char* const kKinds[] = {"noReply", "short", "long", "result", "replace",
+                                             "writeTimeout", "readTimeout", "writeFail",
+                                             "readFail"};
         for (size_t i = 0; i < fs.size(); ++i) {
             const Json& f = fs[i];
             const Str p2 = profile_child(fp, i);
-            if (!profile_checkObject(f, p2, {"row", "key", "skip", "count", "kind", "bytes", "result", "error"}, e))
+            if (!profile_checkObject(f, p2, {"row", "key", "skip", "count", "kind", "bytes", "result", "error", "data"}, e))
                 return false;
             MessageFault mf;
             if (f.contains("row")) {
@@ -597,14 +598,15 @@ bool loadDriver(const Json& p, Machine* m, ProfileError* e) {
                 !profile_readString(f, "kind", p2, &mf.kind, e) ||
                 !profile_readU32(f, "bytes", p2, 0, 0x1000000, &mf.bytes, e) ||
                 !profile_readU32(f, "result", p2, 0, 0xFFFFFFFFu, &mf.result, e) ||
-                !profile_readU32(f, "error", p2, 1, 0xFFFF, &mf.error, e))
+                !profile_readU32(f, "error", p2, 1, 0xFFFF, &mf.error, e) ||
+                !profile_readBytes(f, "data", p2, &mf.data, e))
                 return false;
             bool known = false;
             for (const char* k : kKinds)
                 if (mf.kind == k) known = true;
             if (!known)
                 return profile_fail(e, p2 + "/kind",
-                                    "must be one of noReply, short, long, result, writeTimeout, "
+                                    "must be one of noReply, short, long, result, replace, writeTimeout, "
                                     "readTimeout, writeFail, readFail");
             m->messageFaults.push_back(std::move(mf));
         }

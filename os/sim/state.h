@@ -102,9 +102,10 @@ struct MessageFault {
     int64_t key = -1;       // -1: any
     uint64_t skip = 0;
     uint64_t count = 0;     // 0: unlimited
-    std::string kind;       // noReply short long result writeTimeout readTimeout writeFail readFail
+    std::string kind;       // noReply short long result replace writeTimeout readTimeout writeFail readFail
     uint32_t bytes = 0;
     uint32_t result = 0;
+    std::vector<uint8_t> data;   // replace: the whole reply
     DWORD error = ERROR_GEN_FAILURE;
 };
 

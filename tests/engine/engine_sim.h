@@ -5,10 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/bristel.h"
 #include "engine/caps.h"
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
 #include "engine/quorl.h"
+#include "engine/vestra.h"
+#include "engine/wlan.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -39,12 +42,24 @@ protected:
         hci_resetState();
         caps_resetState();
         platform_resetAttributes();
+        bristel_resetState();
+        vestra_resetState();
+        wlan_resetState();
     }
 
     // Requests written to a client row, and those with one HCI key (group | command << 8).
     static uint64_t messages(int row) { return kaeltest::counters().messagesPerRow[row]; }
     static uint64_t messages(int row, uint32_t key) {
         return kaeltest::counters().messagesPerKey[std::make_pair(row, key)];
+    }
+    // Makes one client row answer (row, key) messages with a fault, replacing earlier faults.
+    static void fault(int row, uint32_t key, const std::string& rest) {
+        ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": [{"row": )" +
+                                       std::to_string(row) + R"(, "key": )" +
+                                       std::to_string(key) + ", " + rest + "}]}}"));
+    }
+    static void noFaults() {
+        ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": []}})"));
     }
     static uint64_t connects(int row) { return kaeltest::counters().connectsPerRow[row]; }
 

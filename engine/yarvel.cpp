@@ -1,0 +1,77 @@
+// Yarvel client commands: 1036-byte requests, replies of up to 3216 bytes with the u32 status
+// at offset 4.
+#include "engine/yarvel.h"
+
+#include "engine/caps.h"
+#include "engine/hci.h"
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "engine/setting_value.h"
+
+namespace {
+
+constexpr uint64_t kTransportMinimum = 4;
+constexpr uint32_t kConfigStateFile = 127;  // "NVAR Configuration State"
+constexpr uint32_t kYarvelSupportFile = 152;
+
+StatusCode exchange(const YarvelRequest& request, YarvelReply* reply) {
+    uint64_t length = sizeof *reply;
+    StatusCode s = quorl_transact(QUORL_CLIENT_YARVEL, &request, sizeof request, reply, &length,
+                                  kTransportMinimum, QUORL_TIMEOUT_MS);
+    if (s != STATUS_SUCCESS) return s;
+    return quorl_mapResultToStatus(reply->status, QUORL_CLIENT_YARVEL);
+}
+
+}  // namespace
+
+StatusCode yarvel_query(uint8_t command, YarvelReply* reply) {
+    if (reply == nullptr) return STATUS_INTERNAL;
+    YarvelRequest request = {};
+    request.command = command;
+    return exchange(request, reply);
+}
+
+StatusCode yarvel_isPlatIdAvailable(uint32_t* out) {
+    if (out == nullptr || !caps_isLoaded()) return STATUS_INTERNAL;
+    YarvelReply reply = {};
+    StatusCode s = yarvel_query(YARVEL_CMD_STATE, &reply);
+    if (s != STATUS_SUCCESS) return s;
+
+    SettingValue configState = {};
+    s = nvar_readValueByKey(kConfigStateFile, SETTING_SUB_ID_FILE_VALUE, &configState,
+                            SETTING_SOURCE_FILE, 0, SETTING_OP_FORMAT);
+    if (s != STATUS_SUCCESS) return s;
+
+    // 1 when boot state bit 0 (end of POST) is clear.
+    uint32_t postBoot = 0;
+    s = hci_getBiosBootState(0, &postBoot);
+    if (s != STATUS_SUCCESS) return s;
+
+    const bool unavailable = configState.value[0] == 1 && postBoot == 1 && reply.data[0] == 0;
+    *out = unavailable ? 0 : 1;
+    return STATUS_SUCCESS;
+}
+
+StatusCode yarvel_setState(uint8_t value, YarvelReply* reply) {
+    if (reply == nullptr) return STATUS_INTERNAL;
+    YarvelRequest request = {};
+    request.command = YARVEL_CMD_SET_STATE;
+    request.payloadLength = 1;
+    request.payload[0] = value;
+    return exchange(request, reply);
+}
+
+StatusCode yarvel_isSupported(uint32_t* out) {
+    if (out == nullptr || !caps_isLoaded()) return STATUS_INTERNAL;
+    SettingValue value = {};
+    StatusCode s = nvar_readValueByKey(kYarvelSupportFile, SETTING_SUB_ID_FILE_VALUE, &value,
+                                       SETTING_SOURCE_FILE, 0, SETTING_OP_FORMAT);
+    if (s == STATUS_NVAR_FILE_NOT_FOUND) {
+        *out = 0;
+        return STATUS_SUCCESS;
+    }
+    if (s != STATUS_SUCCESS) return s;
+    *out = value.value[0] != 0 ? 1 : 0;
+    return STATUS_SUCCESS;
+}

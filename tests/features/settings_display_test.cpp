@@ -270,7 +270,7 @@ TEST_F(FpfTable, WholeTablePassesAndTheLegendOnlyWithVerbose) {
     EXPECT_NE(withLegend.find(fpfLine("DNX SVN", "0x05", "0x04")), std::string::npos);
 }
 
-TEST_F(FpfTable, CellsPrintNothingWithoutTheTimerButTheFuseCell) {
+TEST_F(FpfTable, OnlyTheFuseCellHasATimerLine) {
     platform_setAttribute(A::SOC_CL);
     timer();
     EXPECT_EQ(ShowFpfValue(fpfIndex("DNX SVN"), SETTING_SOURCE_FUSE, 1, 0), 0u);

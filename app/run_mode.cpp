@@ -1,9 +1,11 @@
 #include "app/run_mode.h"
 
 #include "app/cmdline_tables.h"
+#include "app/tolvar_bind.h"
 #include "engine/caps.h"
 #include "engine/engine_state.h"
 #include "features/report.h"
+#include "features/getters_runmode.h"
 #include "foundation/messaging.h"
 
 namespace {
@@ -20,6 +22,34 @@ StatusCode runFullReport() {
     return DisplayAllFeatures();
 }
 
+constexpr StringId kStrUlmarVersion = 111;          // "Norvik(R) Ulmar Version: %s\n"
+constexpr StringId kStrInternalBuildVersion = 112;  // "Norvik(R) Internal Build Version: %d\n"
+
+// Any failure of the query shows only the mode's own error.
+StatusCode runUlmarVersion() {
+    char version[4096] = {};
+    StatusCode s = PrepareEngine(0, 0);
+    if (s != STATUS_SUCCESS) return s;
+    if (GetUlmarVersion(version, sizeof version) != STATUS_SUCCESS) {
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_ULMAR_VERSION);
+        return STATUS_ULMAR_VERSION;
+    }
+    messaging_printMessage(nullptr, MSG_NORMAL, kStrUlmarVersion, version);
+    return STATUS_SUCCESS;
+}
+
+StatusCode runInternalBuildVersion() {
+    uint32_t build = 0;
+    StatusCode s = PrepareEngine(0, 0);
+    if (s != STATUS_SUCCESS) return s;
+    if (GetInternalBuildVersion(&build) != STATUS_SUCCESS) {
+        messaging_printMessage(nullptr, MSG_ERROR, STATUS_INTERNAL_BUILD_VERSION);
+        return STATUS_INTERNAL_BUILD_VERSION;
+    }
+    messaging_printMessage(nullptr, MSG_NORMAL, kStrInternalBuildVersion, build);
+    return STATUS_SUCCESS;
+}
+
 struct RunModeEntry {
     uint32_t mode;
     StatusCode (*run)();
@@ -29,6 +59,9 @@ struct RunModeEntry {
 constexpr RunModeEntry kRunModes[] = {
     {RUNMODE_FULL_REPORT, runFullReport},
     {RUNMODE_FWSTS, runFirmwareStatus},
+    {RUNMODE_ULMAR_VERSION, runUlmarVersion},
+    {RUNMODE_INTERNAL_VERSION, runInternalBuildVersion},
+    {RUNMODE_TOLVAR_BINDING, DisplayTolvarBinding},
 };
 
 }  // namespace

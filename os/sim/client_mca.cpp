@@ -10,6 +10,9 @@
 //   "arbSvnCommitResult": result code of the ARB SVN commit (0-255); 0
 //   "fuses": {"length": data bytes (0-65535), "bytes": [{"offset", "data"}] (zero elsewhere),
 //             "announcedLength": the u32 length the reply announces (the length)}
+//   "chipsetBinding": {"data": the 41 binding bytes (hex text or array), "state": u32 binding
+//                     state word, "result": 0-255, non-zero: a bare header with that code};
+//                     41 zero bytes, 0 and 0
 //   "fileService": the engine's files and the file commands' answers (os/sim/mca_files.h)
 // Other MCA commands get a bare reply header with result code 0x02, which no MCA map row holds.
 #include <string>
@@ -26,6 +29,8 @@ constexpr uint32_t kCmdArbSvnList = 0x1C;
 constexpr uint32_t kCmdFuseDump = 0x13;
 constexpr uint32_t kCmdBindingSignature = 0x22;
 constexpr uint32_t kMaxFuseBytes = 0xFFFF;
+constexpr uint32_t kCmdChipsetBinding = 0x21;
+constexpr size_t kBindingDataSize = 41;
 constexpr uint32_t kUnsupportedResult = 0x02;
 
 bool validateEntry(const Json& entry, const std::string& pointer, ProfileError* error) {
@@ -69,7 +74,7 @@ bool validate(const Json* section, ProfileError* error) {
     const std::string pointer = "/mca";
     if (!profile_checkObject(*section, pointer,
                              {"storageStatus", "bindingSignatureResult", "arbSvn", "arbSvnCount",
-                              "arbSvnCommitResult", "fuses", "fileService"},
+                              "arbSvnCommitResult", "fuses", "chipsetBinding", "fileService"},
                              error))
         return false;
     uint32_t v = 0;
@@ -84,6 +89,17 @@ bool validate(const Json* section, ProfileError* error) {
     if (auto fuses = section->find("fuses"); fuses != section->end() &&
         !validateFuses(*fuses, profile_child(pointer, "fuses"), error))
         return false;
+    if (auto binding = section->find("chipsetBinding"); binding != section->end()) {
+        const std::string q = profile_child(pointer, "chipsetBinding");
+        std::vector<uint8_t> data;
+        if (!profile_checkObject(*binding, q, {"data", "state", "result"}, error) ||
+            !profile_readBytes(*binding, "data", q, &data, error) ||
+            !profile_readU32(*binding, "state", q, 0, 0xFFFFFFFFu, &v, error) ||
+            !profile_readU32(*binding, "result", q, 0, 255, &v, error))
+            return false;
+        if (binding->contains("data") && data.size() != kBindingDataSize)
+            return profile_fail(error, profile_child(q, "data"), "must hold 41 bytes");
+    }
     auto service = section->find("fileService");
     if (!mcaFiles_validate(service != section->end() ? &*service : nullptr,
                            profile_child(pointer, "fileService"), error))
@@ -162,6 +178,24 @@ void putFuseDump(const Json* section, uint32_t header, std::vector<uint8_t>* rep
     }
 }
 
+// Header, the 41 data bytes, then the state word at the unaligned offset 45.
+void putChipsetBinding(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
+    std::vector<uint8_t> data(kBindingDataSize, 0);
+    uint32_t state = 0;
+    uint32_t result = 0;
+    if (section != nullptr) {
+        if (auto it = section->find("chipsetBinding"); it != section->end()) {
+            profile_readBytes(*it, "data", "", &data, nullptr);
+            profile_readU32(*it, "state", "", 0, 0xFFFFFFFFu, &state, nullptr);
+            profile_readU32(*it, "result", "", 0, 255, &result, nullptr);
+        }
+    }
+    putHeader(reply, header, result);
+    if (result != 0) return;
+    reply->insert(reply->end(), data.begin(), data.end());
+    client_putU32(reply, state);
+}
+
 void handle(const Json* section, const uint8_t* request, size_t length,
             std::vector<uint8_t>* reply) {
     if (length < 4) return;
@@ -188,6 +222,9 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case kCmdFuseDump:
             putFuseDump(section, header, reply);
+            break;
+        case kCmdChipsetBinding:
+            putChipsetBinding(section, header, reply);
             break;
         case kCmdArbSvnCommit:
             putHeader(reply, header, member(section, "arbSvnCommitResult", 0));

@@ -155,7 +155,7 @@ const Json* findFile(const Json* service, uint32_t id) {
     if (files == service->end()) return nullptr;
     for (auto it = files->begin(); it != files->end(); ++it) {
         uint32_t key = 0;
-        if (parseFileId(it.key(), &key) && key == id) return &*it;
+        if (parseFileId(it.key(), &key) && key == id) return it->is_null() ? nullptr : &*it;
     }
     return nullptr;
 }
@@ -276,6 +276,7 @@ bool mcaFiles_validate(const Json* service, const std::string& pointer, ProfileE
         uint32_t id = 0;
         if (!parseFileId(it.key(), &id))
             return profile_fail(error, p, "must be named by a \"0x\" hex virtual file id");
+        if (it->is_null()) continue;  // an override's way to remove a file
         if (!validateFile(*it, p, error)) return false;
     }
     return true;

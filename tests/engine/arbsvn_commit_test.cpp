@@ -4,8 +4,6 @@
 #include <string>
 
 #include "engine/mca.h"
-#include "foundation/display.h"
-#include "foundation/messaging.h"
 #include "tests/engine/engine_sim.h"
 
 namespace {
@@ -14,20 +12,8 @@ constexpr int kRow = 5;  // carries MCA (protocol version 1)
 constexpr uint32_t kCommitKey = 0x1B0A;
 constexpr uint32_t kListKey = 0x1C0A;
 
-class ArbSvnCommit : public enginetest::EngineSimTest {
+class ArbSvnCommit : public enginetest::VerboseEngineSimTest {
 protected:
-    void SetUp() override {
-        EngineSimTest::SetUp();
-        messaging_init(nullptr);
-        display_init(nullptr, "", 0, 0);
-        messaging_configureType(nullptr, MSG_VERBOSE, 1);
-        os::sim::clearConsoleOutput();
-    }
-    void TearDown() override {
-        display_reset();
-        messaging_deinit();
-        EngineSimTest::TearDown();
-    }
     // The engine refuses the commit (0x05 maps to 314) and lists these entries.
     void refusedWith(const std::string& entries) {
         ASSERT_TRUE(kaeltest::patchSim(R"({"mca": {"arbSvnCommitResult": 5, "arbSvn": )" +

@@ -12,6 +12,8 @@
 #include "engine/quorl.h"
 #include "engine/vestra.h"
 #include "engine/wlan.h"
+#include "foundation/display.h"
+#include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -68,6 +70,23 @@ protected:
         EXPECT_EQ(kaeltest::counters().openHandles, 0u);
         EXPECT_EQ(kaeltest::counters().pendingOperations, 0u);
         EXPECT_EQ(kaeltest::counters().liveEvents, 0u);
+    }
+};
+
+// The same with the message path set up, writing to the captured console, verbose lines shown.
+class VerboseEngineSimTest : public EngineSimTest {
+protected:
+    void SetUp() override {
+        EngineSimTest::SetUp();
+        messaging_init(nullptr);
+        display_init(nullptr, "", 0, 0);
+        messaging_configureType(nullptr, MSG_VERBOSE, 1);
+        os::sim::clearConsoleOutput();
+    }
+    void TearDown() override {
+        display_reset();
+        messaging_deinit();
+        EngineSimTest::TearDown();
     }
 };
 

@@ -69,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "/mca/fuses/bytes/0/data", "past the fuse data length"},
         BadProfile{R"({"mca": {"fuses": {"length": 4, "bytes": {"0": "01"}}}})", "/mca/fuses/bytes",
                    "must be an array"},
+        BadProfile{R"({"mca": {"chipsetBinding": {"data": "00 11"}}})", "/mca/chipsetBinding/data",
+                   "41 bytes"},
+        BadProfile{R"({"mca": {"chipsetBinding": {"result": 256}}})", "/mca/chipsetBinding/result",
+                   "from 0 to 255"},
+        BadProfile{R"({"hci": {"internalBuildVersion": true}})", "/hci/internalBuildVersion",
+                   "unsigned integer"},
         BadProfile{R"({"base": "other"})", "/base", "\"default\""}));
 
 TEST(ProfileLoad, UnreadableFileIsNamed) {

@@ -2,7 +2,6 @@
 // log start date, the OEM texts of its data block, the power-state counters and the event count.
 #include <cstddef>
 #include <cstring>
-#include <ctime>
 
 #include "engine/bristel.h"
 #include "features/getters.h"
@@ -65,22 +64,6 @@ StatusCode oemText(char* value, uint32_t size, size_t offset) {
     std::memcpy(text, reinterpret_cast<const uint8_t*>(&block) + offset, BRISTEL_TEXT_SIZE);
     if (strutils_compareNoCase(text, "") == 0) return value_string(value, size, STR_EMPTY_TEXT);
     return value_text(value, size, text);
-}
-
-// strftime with "%F" spelt out: not every C runtime knows it.
-size_t formatUtc(char* out, size_t size, const char* format, const std::tm* time) {
-    char expanded[128] = {};
-    size_t n = 0;
-    for (const char* p = format; *p != '\0'; ++p) {
-        const bool escape = p[0] == '%' && p[1] != '\0';
-        const bool date = escape && p[1] == 'F';
-        const size_t length = date ? 8 : escape ? 2 : 1;
-        if (n + length >= sizeof expanded) return 0;
-        std::memcpy(expanded + n, date ? "%Y-%m-%d" : p, length);
-        n += length;
-        if (escape) ++p;
-    }
-    return std::strftime(out, size, expanded, time);
 }
 
 }  // namespace
@@ -161,10 +144,8 @@ StatusCode GetLogStartDate(char* value, uint32_t size) {
     StatusCode status = GetBristelDataBlock(&block);
     if (status == STATUS_BRISTEL_NOT_STARTED) return value_string(value, size, STR_NOT_AVAILABLE);
     if (status != STATUS_SUCCESS) return status;
-    const std::time_t seconds = static_cast<std::time_t>(int64_t{block.logStartTime});
-    const std::tm* utc = std::gmtime(&seconds);
-    if (utc == nullptr) return STATUS_INTERNAL;
-    if (formatUtc(value, size, getString(STR_START_DATE), utc) == 0) return STATUS_INTERNAL;
+    if (timeutils_formatUtc(value, size, getString(STR_START_DATE), block.logStartTime) == 0)
+        return STATUS_INTERNAL;
     return STATUS_SUCCESS;
 }
 

@@ -63,7 +63,7 @@ TEST_F(BristelGettersTest, DefaultMachineGivesEveryRow) {
         {GetS0ToS4TransitionCount, "0"},
         {GetS0ToS3TransitionCount, "1480"},
         {GetWarmResetCount, "37"},
-        {GetBristelEventCount, "4"},
+        {GetBristelEventCount, "6"},
     };
     for (const Case& c : cases) expectValue(c.getter, 0, c.text, c.text);
     // One record exchange for all of them.

@@ -50,7 +50,14 @@ constexpr uint32_t kFamilyIpv6 = 28;
 
 constexpr uint64_t kDumpRow = 16;
 
-uint8_t byteAt(const uint8_t* data, uint64_t length, uint64_t i) { return i < length ? data[i] : 0; }
+uint8_t byteAt(const uint8_t* data, uint64_t length, uint64_t i) {
+    return i < length ? data[i] : 0;
+}
+
+uint64_t readU32(const uint8_t* p) {
+    return static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8 |
+           static_cast<uint64_t>(p[2]) << 16 | static_cast<uint64_t>(p[3]) << 24;
+}
 
 uint64_t smaller(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
@@ -63,6 +70,12 @@ void copyBounded(uint8_t* area, uint64_t size, const uint8_t* data, uint64_t len
 }
 
 bool isCertFile(uint32_t fileId) { return fileId >= kFirstCertFile && fileId <= kLastCertFile; }
+
+// What every part of a certificate entry needs: the entry's first 55 bytes.
+StatusCode checkCertPart(const SettingDefinition* def, const uint8_t* data, uint64_t length) {
+    if (def == nullptr || data == nullptr || length == 0) return STATUS_INTERNAL;
+    return length < kCertMinimumLength ? STATUS_BUFFER_TOO_SMALL : STATUS_SUCCESS;
+}
 
 // The 16 bytes of a GUID, zero past the data.
 void guidBytes(const uint8_t* data, uint64_t length, uint8_t out[SETTING_GUID_SIZE]) {
@@ -85,7 +98,8 @@ int hexDigit(char c) {
 // The GUID text xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx as its 16 bytes; false when malformed.
 bool parseGuid(const char* text, uint8_t out[SETTING_GUID_SIZE]) {
     constexpr size_t kLength = SETTING_GUID_TEXT_SIZE - 1;
-    constexpr int kOrder[SETTING_GUID_SIZE] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    constexpr int kOrder[SETTING_GUID_SIZE] = {3, 2, 1, 0, 5, 4, 7, 6,
+                                               8, 9, 10, 11, 12, 13, 14, 15};
     size_t n = 0;
     while (n <= kLength && text[n] != '\0') ++n;
     if (n != kLength) return false;
@@ -317,8 +331,8 @@ StatusCode nvar_decodeOptInPolicy(SettingDefinition* def, uint8_t* data, uint64_
 
 StatusCode nvar_decodeCertActive(SettingDefinition* def, uint8_t* data, uint64_t length,
                                  uint32_t op, void* out, uint64_t outSize) {
-    if (def == nullptr || data == nullptr || length == 0) return STATUS_INTERNAL;
-    if (length < kCertMinimumLength) return STATUS_BUFFER_TOO_SMALL;
+    const StatusCode checked = checkCertPart(def, data, length);
+    if (checked != STATUS_SUCCESS) return checked;
     uint8_t v[16] = {static_cast<uint8_t>((data[0] >> 1) & 1u)};
     if (op == SETTING_OP_PRINT) say(kStrActive);
     return nvar_applyOperation(def, v, smaller(bytesOf(def->valueWidth), sizeof v), op, out,
@@ -327,8 +341,8 @@ StatusCode nvar_decodeCertActive(SettingDefinition* def, uint8_t* data, uint64_t
 
 StatusCode nvar_decodeCertFriendlyName(SettingDefinition* def, uint8_t* data, uint64_t length,
                                        uint32_t op, void* out, uint64_t outSize) {
-    if (def == nullptr || data == nullptr || length == 0) return STATUS_INTERNAL;
-    if (length < kCertMinimumLength) return STATUS_BUFFER_TOO_SMALL;
+    const StatusCode checked = checkCertPart(def, data, length);
+    if (checked != STATUS_SUCCESS) return checked;
     const uint64_t nameLength = data[kCertNameLengthOffset];
     const uint64_t bits = nameLength != 0 ? nameLength * 8 : def->valueWidth;
     const uint64_t n = bytesOf(bits);
@@ -342,8 +356,8 @@ StatusCode nvar_decodeCertFriendlyName(SettingDefinition* def, uint8_t* data, ui
 
 StatusCode nvar_decodeCertStream(SettingDefinition* def, uint8_t* data, uint64_t length,
                                  uint32_t op, void* out, uint64_t outSize) {
-    if (def == nullptr || data == nullptr || length == 0) return STATUS_INTERNAL;
-    if (length < kCertMinimumLength) return STATUS_BUFFER_TOO_SMALL;
+    const StatusCode checked = checkCertPart(def, data, length);
+    if (checked != STATUS_SUCCESS) return checked;
     const uint8_t algorithm = data[kCertAlgorithmOffset];
     if (algorithm >= sizeof kDigestSizes / sizeof kDigestSizes[0])
         return STATUS_CERT_HASH_ALGORITHM;
@@ -471,9 +485,7 @@ StatusCode nvar_decodeServerAddress(SettingDefinition* def, uint8_t* data, uint6
 StatusCode nvar_decodeValue(SettingDefinition* def, uint32_t op, uint8_t* buffer, void* out,
                             uint64_t outSize) {
     if (buffer == nullptr || def == nullptr) return STATUS_INTERNAL;
-    const uint64_t count = static_cast<uint64_t>(buffer[4]) | static_cast<uint64_t>(buffer[5]) << 8 |
-                           static_cast<uint64_t>(buffer[6]) << 16 |
-                           static_cast<uint64_t>(buffer[7]) << 24;
+    const uint64_t count = readU32(buffer + 4);
     uint8_t* data = buffer + SETTING_READ_DATA_OFFSET;
     uint64_t length = count;
 
@@ -482,9 +494,7 @@ StatusCode nvar_decodeValue(SettingDefinition* def, uint32_t op, uint8_t* buffer
         const uint64_t recordSize = bytesOf(def->fileSize) / kRuleRecordCount;
         if (recordSize < kRuleHeadSize) return STATUS_INTERNAL;
         const uint64_t valueLength = recordSize - kRuleHeadSize;
-        const uint64_t ruleId = static_cast<uint64_t>(data[0]) | static_cast<uint64_t>(data[1]) << 8 |
-                                static_cast<uint64_t>(data[2]) << 16 |
-                                static_cast<uint64_t>(data[3]) << 24;
+        const uint64_t ruleId = readU32(data);
         // Wide: a rule id whose 32-bit product would wrap onto the offset is another rule.
         if (ruleId * kRuleRecordSize != def->offsetInFile) return STATUS_INTERNAL;
         const uint8_t lengthByte = buffer[kRuleLengthOffset];

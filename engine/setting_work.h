@@ -28,7 +28,8 @@ struct Work {
         data = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(count + kPadding)));
         if (data == nullptr) return STATUS_NO_MEMORY;
         length = count;
-        if (count > 0) memutils_copy(data, static_cast<size_t>(count), source, static_cast<size_t>(count));
+        if (count > 0)
+            memutils_copy(data, static_cast<size_t>(count), source, static_cast<size_t>(count));
         return STATUS_SUCCESS;
     }
 

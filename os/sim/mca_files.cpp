@@ -29,8 +29,8 @@ const std::vector<const char*> kServiceMembers = {"files", "missingResult", "com
 const std::vector<const char*> kFileMembers = {"comment",   "data",       "text",
                                                "length",    "uep",        "fuse",
                                                "encrypted", "size",       "sizeResult",
-                                               "readResult", "chunkResults", "writeResult",
-                                               "faults"};
+                                               "readResult", "fuseResult", "uepResult",
+                                               "chunkResults", "writeResult", "faults"};
 const std::vector<const char*> kFaultMembers = {"read", "kind", "value", "bytes"};
 const std::vector<const char*> kFaultKinds = {"notResponse", "wrongEcho", "dataSize", "extraData",
                                               "cutTo"};
@@ -92,7 +92,7 @@ bool validateFile(const Json& file, const std::string& pointer, ProfileError* er
     uint32_t v = 0;
     if (!profile_readU32(file, "length", pointer, 0, 0x100000, &v, error)) return false;
     if (!profile_readU32(file, "size", pointer, 0, 0xFFFFFFFFu, &v, error)) return false;
-    for (const char* key : {"sizeResult", "readResult", "writeResult"})
+    for (const char* key : {"sizeResult", "readResult", "fuseResult", "uepResult", "writeResult"})
         if (!profile_readU32(file, key, pointer, 0, 255, &v, error)) return false;
     if (auto it = file.find("chunkResults"); it != file.end()) {
         const std::string p = profile_child(pointer, "chunkResults");
@@ -155,7 +155,7 @@ const Json* findFile(const Json* service, uint32_t id) {
     if (files == service->end()) return nullptr;
     for (auto it = files->begin(); it != files->end(); ++it) {
         uint32_t key = 0;
-        if (parseFileId(it.key(), &key) && key == id) return &*it;
+        if (parseFileId(it.key(), &key) && key == id) return it->is_null() ? nullptr : &*it;
     }
     return nullptr;
 }
@@ -216,6 +216,10 @@ void answerRead(const Json* service, const Json* file, const FileRequest& r, uin
     }
     const uint64_t index = state().reads[r.virtualFileId]++;
     uint32_t result = member(file, "readResult", 0);
+    if (r.flags & kFlagFuse)
+        result = member(file, "fuseResult", result);
+    else if (r.flags & kFlagUep)
+        result = member(file, "uepResult", result);
     if (auto chunks = file->find("chunkResults"); chunks != file->end() && index < chunks->size()) {
         uint64_t v = result;
         profile_valueU64((*chunks)[index], "", 0, 255, &v, nullptr);
@@ -272,6 +276,7 @@ bool mcaFiles_validate(const Json* service, const std::string& pointer, ProfileE
         uint32_t id = 0;
         if (!parseFileId(it.key(), &id))
             return profile_fail(error, p, "must be named by a \"0x\" hex virtual file id");
+        if (it->is_null()) continue;  // an override's way to remove a file
         if (!validateFile(*it, p, error)) return false;
     }
     return true;

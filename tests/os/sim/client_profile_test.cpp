@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "/yarvel/platformId/oemText", "oem"},
         BadSection{R"({"yarvel": {"platformId": {"refurbishCounter": 16}}})",
                    "/yarvel/platformId/refurbishCounter", "15"},
+        // The counter, generation and OEM id lie inside the hardware id's last 12 bytes.
+        BadSection{R"({"yarvel": {"platformId": {"hardwareId": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 10", "refurbishCounter": 2}}})",
+                   "/yarvel/platformId/hardwareId", "byte 27 disagrees with refurbishCounter"},
+        BadSection{R"({"yarvel": {"platformId": {"hardwareId": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02", "oemId": 1}}})",
+                   "/yarvel/platformId/hardwareId", "byte 30 disagrees with oemId"},
         BadSection{R"({"vestra": {"query13": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}})",
                    "/vestra/query13", "at most 36"},
         BadSection{R"({"fwupdate": {"partitions": [{"name": "WCO"}]}})",
@@ -54,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSection{R"({"fwupdate": {"partitions": [{"id": 1}]}})", "/fwupdate/partitions/0/name",
                    ""},
         BadSection{R"({"driver": {"messageFaults": [{"kind": "replace", "data": "0g"}]}})",
-                   "/driver/messageFaults/0/data", ""}));
+                   "/driver/messageFaults/0/data", ""},
+        BadSection{R"({"mca": {"fileService": {"files": {"0x40004100": {"fuseResult": 256}}}}})",
+                   "/mca/fileService/files/0x40004100/fuseResult", "255"},
+        BadSection{R"({"mca": {"fileService": {"files": {"0x40004100": {"uepResult": "x"}}}}})",
+                   "/mca/fileService/files/0x40004100/uepResult", ""}));
 
 }  // namespace

@@ -83,8 +83,3 @@ StatusCode GetHwGlitchDetection(char* v, uint32_t s) { return notBuilt(v, s); }
 StatusCode GetTrcPolarity(char* v, uint32_t s) { return notBuilt(v, s); }
 StatusCode GetTrcMode(char* v, uint32_t s) { return notBuilt(v, s); }
 StatusCode GetTrcState(char* v, uint32_t s) { return notBuilt(v, s); }
-
-// report_lists.cpp
-StatusCode ListIupVersions(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode ListArbSvnEntries(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode ListBristelEvents(char* v, uint32_t s) { return notBuilt(v, s); }

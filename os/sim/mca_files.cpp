@@ -29,8 +29,8 @@ const std::vector<const char*> kServiceMembers = {"files", "missingResult", "com
 const std::vector<const char*> kFileMembers = {"comment",   "data",       "text",
                                                "length",    "uep",        "fuse",
                                                "encrypted", "size",       "sizeResult",
-                                               "readResult", "chunkResults", "writeResult",
-                                               "faults"};
+                                               "readResult", "fuseResult", "uepResult",
+                                               "chunkResults", "writeResult", "faults"};
 const std::vector<const char*> kFaultMembers = {"read", "kind", "value", "bytes"};
 const std::vector<const char*> kFaultKinds = {"notResponse", "wrongEcho", "dataSize", "extraData",
                                               "cutTo"};
@@ -92,7 +92,7 @@ bool validateFile(const Json& file, const std::string& pointer, ProfileError* er
     uint32_t v = 0;
     if (!profile_readU32(file, "length", pointer, 0, 0x100000, &v, error)) return false;
     if (!profile_readU32(file, "size", pointer, 0, 0xFFFFFFFFu, &v, error)) return false;
-    for (const char* key : {"sizeResult", "readResult", "writeResult"})
+    for (const char* key : {"sizeResult", "readResult", "fuseResult", "uepResult", "writeResult"})
         if (!profile_readU32(file, key, pointer, 0, 255, &v, error)) return false;
     if (auto it = file.find("chunkResults"); it != file.end()) {
         const std::string p = profile_child(pointer, "chunkResults");
@@ -216,6 +216,10 @@ void answerRead(const Json* service, const Json* file, const FileRequest& r, uin
     }
     const uint64_t index = state().reads[r.virtualFileId]++;
     uint32_t result = member(file, "readResult", 0);
+    if (r.flags & kFlagFuse)
+        result = member(file, "fuseResult", result);
+    else if (r.flags & kFlagUep)
+        result = member(file, "uepResult", result);
     if (auto chunks = file->find("chunkResults"); chunks != file->end() && index < chunks->size()) {
         uint64_t v = result;
         profile_valueU64((*chunks)[index], "", 0, 255, &v, nullptr);

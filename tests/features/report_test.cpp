@@ -144,13 +144,16 @@ TEST_F(ReportRow, ListRows) {
 
 TEST_F(ReportRow, NvarGroupAndFpfTableRowsGoByIdWhateverTheirKind) {
     // Chosen by id: neither the kind nor a getter is looked at.
+    platform_setAttribute(A::CORP);
+    const std::string group = run(FeatureTable[140]);
+    const std::string table = run(FeatureTable[184]);
+    EXPECT_NE(group, "");
+    EXPECT_NE(table, "");
     for (uint32_t kind : {FEATURE_KIND_VALUE, FEATURE_KIND_LIST}) {
-        EXPECT_EQ(run(record(FEATURE_ID_NVAR_GROUP, kind, 269, okGetter, FEATURE_NAME_EMPTY)), "");
-        EXPECT_EQ(run(record(FEATURE_ID_FPF_TABLE, kind, 0, okGetter, FEATURE_NAME_EMPTY)), "");
+        EXPECT_EQ(run(record(FEATURE_ID_NVAR_GROUP, kind, 269, okGetter, FEATURE_NAME_EMPTY)), group);
+        EXPECT_EQ(run(record(FEATURE_ID_FPF_TABLE, kind, 0, okGetter, FEATURE_NAME_EMPTY)), table);
     }
     EXPECT_EQ(g_calls, 0);
-    EXPECT_EQ(run(FeatureTable[140]), "");
-    EXPECT_EQ(run(FeatureTable[184]), "");
 }
 
 // --- The whole report ---

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSection{R"({"fwupdate": {"partitions": [{"id": 1}]}})", "/fwupdate/partitions/0/name",
                    ""},
         BadSection{R"({"driver": {"messageFaults": [{"kind": "replace", "data": "0g"}]}})",
-                   "/driver/messageFaults/0/data", ""}));
+                   "/driver/messageFaults/0/data", ""},
+        BadSection{R"({"mca": {"fileService": {"files": {"0x40004100": {"fuseResult": 256}}}}})",
+                   "/mca/fileService/files/0x40004100/fuseResult", "255"},
+        BadSection{R"({"mca": {"fileService": {"files": {"0x40004100": {"uepResult": "x"}}}}})",
+                   "/mca/fileService/files/0x40004100/uepResult", ""}));
 
 }  // namespace

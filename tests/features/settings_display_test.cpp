@@ -125,6 +125,7 @@ struct NvarCase {
     int kind = -1;          // the definition's kind changed for the case
     bool sharedValue = false;  // names 0 and 1 both stand for 0
 };
+void PrintTo(const NvarCase& c, std::ostream* os) { *os << c.what; }
 
 class NvarText : public SettingsDisplay, public ::testing::WithParamInterface<NvarCase> {};
 
@@ -307,6 +308,7 @@ struct FpfTextCase {
     const char* text;  // the formatted text
     const char* expected;
 };
+void PrintTo(const FpfTextCase& c, std::ostream* os) { *os << c.what; }
 
 class FpfText : public reporttest::ReportTest, public ::testing::WithParamInterface<FpfTextCase> {};
 

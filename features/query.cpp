@@ -97,6 +97,14 @@ void fpfLabel(uint32_t index, uint32_t source, char (&label)[QUERY_NAME_LIMIT]) 
         messaging_printDebug(nullptr, "Failed to strutils_concat. status: 0x%x.", s);
 }
 
+// The ARB SVN entries and the usage row of that name; false when either cannot be had.
+bool arbUsageEntries(const char* usage, ArbSvnEntry (&entries)[ARB_SVN_ENTRY_CAPACITY],
+                     uint64_t* count, ArbUsageRow* row) {
+    return mca_getArbSvnEntries(entries, ARB_SVN_ENTRY_CAPACITY, count, ARBSVN_ALL_USAGES) ==
+               STATUS_SUCCESS &&
+           FindArbUsage(usage, row) == STATUS_SUCCESS;
+}
+
 // --- the query ---
 
 // A feature row: a group shows its children, a value row its line and then its children.
@@ -143,10 +151,7 @@ bool queryArbUsage(const char* name) {
     ArbSvnEntry entries[ARB_SVN_ENTRY_CAPACITY] = {};
     uint64_t count = 0;
     ArbUsageRow row{};
-    if (mca_getArbSvnEntries(entries, ARB_SVN_ENTRY_CAPACITY, &count, ARBSVN_ALL_USAGES) !=
-            STATUS_SUCCESS ||
-        FindArbUsage(usage, &row) != STATUS_SUCCESS)
-        return false;
+    if (!arbUsageEntries(usage, entries, &count, &row)) return false;
     return ShowArbSvnEntry(&row, entries, count, SHOW_NAME_VALUE) == STATUS_SUCCESS;
 }
 
@@ -257,10 +262,7 @@ bool compareArbUsage(const char* name, const char* expected, StatusCode* result)
     ArbSvnEntry entries[ARB_SVN_ENTRY_CAPACITY] = {};
     uint64_t count = 0;
     ArbUsageRow row{};
-    if (mca_getArbSvnEntries(entries, ARB_SVN_ENTRY_CAPACITY, &count, ARBSVN_ALL_USAGES) !=
-            STATUS_SUCCESS ||
-        FindArbUsage(name, &row) != STATUS_SUCCESS)
-        return false;
+    if (!arbUsageEntries(name, entries, &count, &row)) return false;
     const uint64_t n = count < ARB_SVN_ENTRY_CAPACITY ? count : ARB_SVN_ENTRY_CAPACITY;
     const ArbSvnEntry* entry = nullptr;
     for (uint64_t i = 0; i < n && entry == nullptr; ++i)

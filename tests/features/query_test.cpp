@@ -94,7 +94,8 @@ TEST_F(QueryTest, ValueRowByAnyCaseShowsTheTableNameThenABlankLine) {
 TEST_F(QueryTest, GroupShowsABlankLineAndItsDirectChildrenAsTheReportDoes) {
     EXPECT_EQ(query("norvik(r) kael code versions"), 0u);
     // BIOS Version's getter is not there yet: the report form shows "Unknown".
-    EXPECT_EQ(output(), "\n" + child("BIOS Version", "Unknown") + child("FW Version", kFwVersion));
+    const std::string children = child("BIOS Version", "Unknown") + child("FW Version", kFwVersion);
+    EXPECT_EQ(output(), "\n" + children);
 
     // A child that is a heading itself prints as its own line; its children do not follow.
     EXPECT_EQ(query("IUPs Information"), 0u);
@@ -226,7 +227,7 @@ TEST_F(QueryTest, LongFpfValueWrapsUnderItsFirstCharacter) {
     EXPECT_EQ(output(), "1st OEM Public Key Hash FPF: " + digits + "\n");
 
     std::string bytes;
-    for (int i = 0; i < 50; ++i) bytes += (i ? " " : "") + std::string("AB");
+    for (int i = 0; i < 50; ++i) bytes += i ? " AB" : "AB";
     file(kKeyHashFuse, R"({"data": ")" + bytes + R"("})");
     EXPECT_EQ(query("1st OEM Public Key Hash FPF"), 0u);
     const std::string label = "1st OEM Public Key Hash FPF: ";

@@ -28,6 +28,30 @@ StatusCode GetLicenseInfo(LicenseInfo* out);
 // The read (write 0) or write (write 1) master mask of a flash region as "0x%04X".
 StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t size);
 
+struct BristelDataBlock;
+// The data block of the held Bristel record; 794 when the log has not started, with the block
+// copied all the same.
+StatusCode GetBristelDataBlock(BristelDataBlock* block);
+
+#pragma pack(push, 1)
+// The Vestra consent and debug policy reply (command 8).
+struct VestraDebugPolicy {
+    uint8_t marker;
+    uint8_t result;  // mapped for client 24
+    uint8_t reserved[6];
+    uint8_t consent;  // bit 0 consent given
+    uint8_t reserved2;
+    uint8_t policy;  // bits 0-3 the DFx policy
+    uint8_t reserved3;
+};
+#pragma pack(pop)
+static_assert(sizeof(VestraDebugPolicy) == 12);
+
+// The debug policy, held for the run from the first accepted reply on.
+StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out);
+// Empties the debug policy store (process start state); for tests.
+void ResetVestraDebugPolicy();
+
 // Reached by no run mode.
 StatusCode GetRegion3ReadAccess(char* value, uint32_t size);
 StatusCode GetRegion3WriteAccess(char* value, uint32_t size);

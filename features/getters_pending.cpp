@@ -20,40 +20,6 @@ StatusCode GetWiredGavrelLinkStatus(char* v, uint32_t s) { return notBuilt(v, s)
 StatusCode GetNorvikMerrow0MctpAddress(char* v, uint32_t s) { return notBuilt(v, s); }
 StatusCode GetSystemUuid(char* v, uint32_t s) { return notBuilt(v, s); }
 
-// getters_bristel.cpp
-StatusCode GetBristelState(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetBristelId(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetLogState(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetBristelVersion(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetYarvel(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetLogStartDate(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOemName(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOemMake(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOemModel(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetCountryOfManufacturer(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetS0RunTimeInSeconds(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetS0ToS5TransitionCount(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetS0ToS4TransitionCount(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetS0ToS3TransitionCount(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetWarmResetCount(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetBristelEventCount(char* v, uint32_t s) { return notBuilt(v, s); }
-
-// getters_yarvel.cpp
-StatusCode GetYarvelState(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOsControlState(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOemPlatformId(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetSorvanHwId(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetRefurbishmentCounter(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetPlatformGeneration(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetOemId(char* v, uint32_t s) { return notBuilt(v, s); }
-
-// getters_vestra.cpp
-StatusCode GetTokenPresent(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetTokenHandlingStatus(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetInvalidKnobDetected(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetConsent(char* v, uint32_t s) { return notBuilt(v, s); }
-StatusCode GetDfxPolicy(char* v, uint32_t s) { return notBuilt(v, s); }
-
 // getters_files.cpp
 StatusCode GetOemChipsetInit(char* v, uint32_t s) { return notBuilt(v, s); }
 StatusCode GetOemChipsetInitVersion(char* v, uint32_t s) { return notBuilt(v, s); }

@@ -2,12 +2,11 @@
 // and the Bristel record's events, each entry one child line; and finding one entry by label.
 #include "features/report_lists.h"
 
-#include <ctime>
-
 #include "features/getters.h"
 #include "features/report.h"
 #include "features/value_text.h"
 #include "foundation/catalogue.h"
+#include "foundation/memutils.h"
 #include "foundation/messaging.h"
 #include "foundation/strutils.h"
 
@@ -72,28 +71,11 @@ const BristelEventType* eventType(uint8_t type) {
     return nullptr;
 }
 
-// The format with each "%F" written out as "%Y-%m-%d", which every runtime's strftime knows.
-void expandDateFormat(const char* format, char (&out)[kTimeSize]) {
-    size_t n = 0;
-    for (const char* p = format; *p != 0 && n + 1 < kTimeSize; ++p) {
-        if (p[0] == '%' && p[1] == 'F') {
-            for (const char* q = "%Y-%m-%d"; *q != 0 && n + 1 < kTimeSize; ++q) out[n++] = *q;
-            ++p;
-        } else {
-            out[n++] = *p;
-            if (p[0] == '%' && p[1] != 0 && n + 1 < kTimeSize) out[n++] = *++p;
-        }
-    }
-    out[n] = 0;
-}
-
 // The log start plus the event's seconds as UTC, "%FT%H:%MZ"; 3 when nothing comes out.
 StatusCode utcText(uint64_t seconds, char (&text)[kTimeSize]) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    const std::tm* utc = std::gmtime(&time);
-    char format[kTimeSize] = {};
-    expandDateFormat(getString(STR_EVENT_UTC), format);
-    if (utc == nullptr || std::strftime(text, kTimeSize, format, utc) == 0) return STATUS_INTERNAL;
+    if (timeutils_formatUtc(text, kTimeSize, getString(STR_EVENT_UTC),
+                            static_cast<int64_t>(seconds)) == 0)
+        return STATUS_INTERNAL;
     return STATUS_SUCCESS;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "os/api.h"
 
@@ -72,6 +73,25 @@ StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end
     if (!start || !end || !seconds) return STATUS_INTERNAL;
     *seconds = static_cast<uint64_t>(end->seconds) - static_cast<uint64_t>(start->seconds);
     return STATUS_SUCCESS;
+}
+
+size_t timeutils_formatUtc(char* out, size_t size, const char* format, int64_t seconds) {
+    if (out == nullptr || format == nullptr || size == 0) return 0;
+    char expanded[256] = {};
+    size_t n = 0;
+    for (const char* p = format; *p != '\0'; ++p) {
+        const bool escape = p[0] == '%' && p[1] != '\0';
+        const bool date = escape && p[1] == 'F';
+        const size_t length = date ? 8 : escape ? 2 : 1;
+        if (n + length >= sizeof expanded) return 0;
+        memcpy(expanded + n, date ? "%Y-%m-%d" : p, length);
+        n += length;
+        if (escape) ++p;
+    }
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    const std::tm* utc = std::gmtime(&time);
+    if (utc == nullptr) return 0;
+    return std::strftime(out, size, expanded, utc);
 }
 
 void timeutils_none() {}

@@ -28,6 +28,9 @@ StatusCode timeutils_getTimestamp(Timestamp* time);
 StatusCode timeutils_elapsedMs(const Timestamp* start, const Timestamp* end, uint64_t* ms);
 StatusCode timeutils_elapsedSeconds(const Timestamp* start, const Timestamp* end,
                                     uint64_t* seconds);
+// strftime of the UTC time `seconds` after 1970-01-01 00:00 UTC into out; "%F" is written out
+// as "%Y-%m-%d", which every C runtime knows. The length written, 0 when nothing came out.
+size_t timeutils_formatUtc(char* out, size_t size, const char* format, int64_t seconds);
 void timeutils_none();
 
 // The run-time clock: milliseconds since the process start was marked (the first reading of

@@ -114,4 +114,5 @@ inline constexpr StatusCode STATUS_FVC_SVN_DISABLED = 778;
 inline constexpr StatusCode STATUS_ARBSVN_MISMATCH = 779;
 inline constexpr StatusCode STATUS_MISSING_FORMAT = 781;
 inline constexpr StatusCode STATUS_MESSAGING_PARAMETER = 782;
+inline constexpr StatusCode STATUS_BRISTEL_NOT_STARTED = 794;
 inline constexpr StatusCode STATUS_FEATURE_DISABLED = 809;

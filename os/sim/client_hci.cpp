@@ -367,7 +367,7 @@ bool ruleValue(const Json* section, uint32_t id, uint32_t* value) {
 // The profile's raw reply for the key, when it lists one.
 bool putListedReply(const Json* section, uint32_t header, uint32_t key,
                     std::vector<uint8_t>* reply) {
-    const Json* replies = find(section, "replies");
+    const Json* replies = client_member(section, "replies");
     if (replies == nullptr || !replies->is_object()) return false;
     for (auto r = replies->begin(); r != replies->end(); ++r) {
         uint64_t k = 0;
@@ -385,7 +385,7 @@ bool putListedReply(const Json* section, uint32_t header, uint32_t key,
 // A member that may be null (refused); false when it is null.
 bool answered(const Json* section, const char* key, uint32_t header,
               std::vector<uint8_t>* reply) {
-    const Json* value = find(section, key);
+    const Json* value = client_member(section, key);
     if (value != nullptr && value->is_null()) {
         putHeader(reply, header, kFailed);
         return false;
@@ -453,13 +453,13 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             pad(reply, 8);
             break;
         case 0x13F0: {  // internal build version
-            const Json* v = find(section, "internalBuildVersion");
+            const Json* v = client_member(section, "internalBuildVersion");
             if (v != nullptr && v->is_null()) {
                 putHeader(reply, header, kFailed);
                 break;
             }
             putHeader(reply, header, 0);
-            client_putU32(reply, u32(section, "internalBuildVersion", 0));
+            client_putU32(reply, client_u32(section, "internalBuildVersion", 0));
             break;
         }
         case 0x1CF0:  // boot partitions
@@ -488,25 +488,25 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case 0x0221:  // license information
             if (answered(section, "license", header, reply)) {
-                const Json* license = find(section, "license");
+                const Json* license = client_member(section, "license");
                 pad(reply, 9);
-                reply->push_back(static_cast<uint8_t>(u32(license, "installed", 0)));
-                reply->push_back(static_cast<uint8_t>(u32(license, "periods", 0)));
+                reply->push_back(static_cast<uint8_t>(client_u32(license, "installed", 0)));
+                reply->push_back(static_cast<uint8_t>(client_u32(license, "periods", 0)));
                 pad(reply, 12);
             }
             break;
         case 0x0107:  // Auto-BIST state
             if (answered(section, "autoBist", header, reply)) {
-                const Json* bist = find(section, "autoBist");
+                const Json* bist = client_member(section, "autoBist");
                 client_putU32(reply, 0);
-                client_putU32(reply, u32(bist, "marker", 1));
-                client_putU32(reply, u32(bist, "state", 0));
+                client_putU32(reply, client_u32(bist, "marker", 1));
+                client_putU32(reply, client_u32(bist, "state", 0));
             }
             break;
         case 0x1100:  // wireless Nembur status
             if (answered(section, "nembur", header, reply)) {
                 uint64_t state = 0;
-                if (const Json* v = find(section, "nembur"); v != nullptr)
+                if (const Json* v = client_member(section, "nembur"); v != nullptr)
                     profile_valueU64(*v, "", 0, 0xFFFFFFFFu, &state, nullptr);
                 client_putU32(reply, static_cast<uint32_t>(state));
             }

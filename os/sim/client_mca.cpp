@@ -1,5 +1,5 @@
 // Simulated MCA client: storage status, binding signature check, ARB SVN list and commit,
-// fuse dump.
+// fuse dump, chipset binding data, the engine file service.
 //
 // Profile section "mca" (every member optional):
 //   "storageStatus": u32 storage status word (bits 0-1 device type, 2 replay protection,

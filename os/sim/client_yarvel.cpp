@@ -7,14 +7,18 @@
 //   "osControl": 0-255, byte 8 of the OS control reply (command 3); 0
 //   "platformId": the platform id reply (command 5):
 //     "kind": u32 (0 not set, 1 raw bytes, other text); 0
-//     "oem": up to 32 bytes, or "oemText": a text of at most 32 characters (one of the two;
-//            null stands for absent)
-//     "hardwareId": up to 32 bytes
+//     "oem": up to 32 bytes, or "oemText": a text of at most 32 characters (one of the two)
+//     "hardwareId": up to 32 bytes at 44; its bytes 20-31 are the u64 at 64 and the two u16
+//                   at 72 and 74, so they must agree with the three members below
 //     "refurbishCounter": 0-15 (bits 60-63 of the u64 at 64); "generation", "oemId": u16
+//                   at 72 and 74; each, when given, sets its bits of the hardware id
+//     A member that is null stands for absent.
 // Replies: u8 0, u8 command, u16 data length, u32 status at 4, data from 8. Unknown commands
 // get status 0x3.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "os/sim/clients.h"
 
@@ -33,10 +37,50 @@ const char* const kSection = "/yarvel";
 // The state set by command 2 since the last reset (-1: none).
 int g_setState = -1;
 
-// A member that is present and not null.
-const Json* given(const Json& object, const char* key) {
-    const Json* v = client_member(&object, key);
-    return v != nullptr && !v->is_null() ? v : nullptr;
+// The platform id members without those that are null (absent).
+Json presentMembers(const Json& id) {
+    if (!id.is_object()) return id;
+    Json out = Json::object();
+    for (auto it = id.begin(); it != id.end(); ++it)
+        if (!it->is_null()) out[it.key()] = *it;
+    return out;
+}
+
+constexpr size_t kHardwareIdSize = 32;
+// Hardware id bytes that the platform id's later fields occupy (reply offsets 71, 72, 74).
+constexpr size_t kRefurbishByte = 27;
+constexpr size_t kGenerationByte = 28;
+constexpr size_t kOemIdByte = 30;
+
+// The 32 bytes at 44: the profile's hardware id with the fields that share its bytes.
+std::vector<uint8_t> hardwareRegion(const Json* id) {
+    std::vector<uint8_t> hw = client_bytes(id, "hardwareId");
+    hw.resize(kHardwareIdSize, 0);
+    if (client_member(id, "refurbishCounter") != nullptr)
+        hw[kRefurbishByte] = static_cast<uint8_t>((hw[kRefurbishByte] & 0x0F) |
+                                                  client_u32(id, "refurbishCounter", 0) << 4);
+    for (auto [key, at] : {std::pair{"generation", kGenerationByte}, {"oemId", kOemIdByte}}) {
+        if (client_member(id, key) == nullptr) continue;
+        const uint32_t v = client_u32(id, key, 0);
+        hw[at] = static_cast<uint8_t>(v);
+        hw[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    return hw;
+}
+
+// The hardware id's bytes that a field also gives must hold the same value.
+bool checkHardwareId(const Json& id, const std::string& pointer, ProfileError* error) {
+    const std::vector<uint8_t> given = client_bytes(&id, "hardwareId");
+    const std::vector<uint8_t> region = hardwareRegion(&id);
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == region[i]) continue;
+        const char* field = i < kGenerationByte ? "refurbishCounter"
+                            : i < kOemIdByte    ? "generation"
+                                                : "oemId";
+        return profile_fail(error, profile_child(pointer, "hardwareId"),
+                            "byte " + std::to_string(i) + " disagrees with " + field);
+    }
+    return true;
 }
 
 bool validate(const Json* section, ProfileError* error) {
@@ -48,8 +92,10 @@ bool validate(const Json* section, ProfileError* error) {
         !profile_readBool(*section, "supported", p, &supported, error) ||
         !client_checkU32s(*section, p, {{"state", 255}, {"osControl", 255}}, error))
         return false;
-    if (auto it = section->find("platformId"); it != section->end()) {
+    if (auto member = section->find("platformId"); member != section->end()) {
         const std::string q = profile_child(p, "platformId");
+        const Json present = presentMembers(*member);
+        const Json* it = &present;
         if (!profile_checkObject(*it, q,
                                  {"kind", "oem", "oemText", "hardwareId", "refurbishCounter",
                                   "generation", "oemId"},
@@ -58,10 +104,11 @@ bool validate(const Json* section, ProfileError* error) {
                               {{"kind", 0xFFFFFFFFu}, {"refurbishCounter", 15},
                                {"generation", 0xFFFF}, {"oemId", 0xFFFF}},
                               error) ||
-            !client_checkBytes(*it, "hardwareId", q, 32, error))
+            !client_checkBytes(*it, "hardwareId", q, kHardwareIdSize, error) ||
+            !checkHardwareId(*it, q, error))
             return false;
-        const Json* oem = given(*it, "oem");
-        const Json* oemText = given(*it, "oemText");
+        const Json* oem = client_member(it, "oem");
+        const Json* oemText = client_member(it, "oemText");
         if ((oem && !client_checkBytes(*it, "oem", q, 32, error)) ||
             (oemText && !client_checkText(*it, "oemText", q, 32, error)))
             return false;
@@ -81,21 +128,20 @@ void begin(std::vector<uint8_t>* reply, uint8_t command, uint32_t status, size_t
 }
 
 void putPlatformId(const Json* section, std::vector<uint8_t>* reply) {
-    const Json* id = client_member(section, "platformId");
+    const Json* member = client_member(section, "platformId");
+    const Json present = member != nullptr ? presentMembers(*member) : Json::object();
+    const Json* id = &present;
     begin(reply, kCmdPlatformId, 0, 76);
     client_setU32(reply, 8, client_u32(id, "kind", 0));
-    if (id != nullptr && given(*id, "oemText") != nullptr) {
+    if (client_member(id, "oemText") != nullptr) {
         const std::string text = client_text(id, "oemText");
         client_setBytes(reply, 12, text.data(), text.size());
     } else {
         const std::vector<uint8_t> oem = client_bytes(id, "oem");
         client_setBytes(reply, 12, oem.data(), oem.size());
     }
-    const std::vector<uint8_t> hw = client_bytes(id, "hardwareId");
+    const std::vector<uint8_t> hw = hardwareRegion(id);
     client_setBytes(reply, 44, hw.data(), hw.size());
-    client_setU32(reply, 68, client_u32(id, "refurbishCounter", 0) << 28);
-    client_setU16(reply, 72, static_cast<uint16_t>(client_u32(id, "generation", 0)));
-    client_setU16(reply, 74, static_cast<uint16_t>(client_u32(id, "oemId", 0)));
 }
 
 void handle(const Json* section, const uint8_t* request, size_t length,

@@ -22,7 +22,8 @@ protected:
 
 TEST_F(YarvelTest, QueriesLeaveTheReplyInTheBuffer) {
     patch(R"({"yarvel": {"state": 1, "osControl": 0,
-                         "platformId": {"kind": 1, "oem": "aa bb", "oemText": null, "refurbishCounter": 3,
+                         "platformId": {"kind": 1, "oem": "aa bb", "oemText": null,
+                                        "hardwareId": null, "refurbishCounter": 3,
                                         "generation": 2, "oemId": "0x1234"}}})");
     YarvelReply reply = {};
     ASSERT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 0u);

@@ -9,6 +9,7 @@
 #include "engine/caps.h"
 #include "engine/chipset_id.h"
 #include "features/getters.h"
+#include "features/getters_extra.h"
 #include "tests/engine/engine_sim.h"
 
 namespace getterstest {
@@ -33,9 +34,11 @@ protected:
     void SetUp() override {
         enginetest::EngineSimTest::SetUp();
         chipset_resetCache();
+        ResetVestraDebugPolicy();
     }
     void TearDown() override {
         chipset_resetCache();
+        ResetVestraDebugPolicy();
         enginetest::EngineSimTest::TearDown();
     }
 
@@ -51,6 +54,7 @@ protected:
     static void newRun() {
         resetEngine();
         chipset_resetCache();
+        ResetVestraDebugPolicy();
     }
 };
 

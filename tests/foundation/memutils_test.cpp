@@ -47,4 +47,30 @@ TEST(Timeutils, ElapsedTimes) {
     EXPECT_EQ(timeutils_getTimestamp(nullptr), 3u);
 }
 
+TEST(Timeutils, FormatUtcSpellsOutTheDate) {
+    struct Case {
+        const char* format;
+        int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {"%FT%H:%MZ", 0, "1970-01-01T00:00Z"},
+        {"%FT%H:%MZ", 4294967295, "2106-02-07T06:28Z"},
+        {"%F %F", 86400, "1970-01-02 1970-01-02"},
+        {"%%F%H", 3600, "%F01"},
+        {"plain", 0, "plain"},
+    };
+    for (const Case& c : cases) {
+        char out[64] = {};
+        EXPECT_EQ(timeutils_formatUtc(out, sizeof out, c.format, c.seconds),
+                  std::strlen(c.text))
+            << c.format;
+        EXPECT_STREQ(out, c.text) << c.format;
+    }
+    char small[8] = {};
+    EXPECT_EQ(timeutils_formatUtc(small, sizeof small, "%FT%H:%MZ", 0), 0u);
+    EXPECT_EQ(timeutils_formatUtc(nullptr, 8, "%F", 0), 0u);
+    EXPECT_EQ(timeutils_formatUtc(small, sizeof small, nullptr, 0), 0u);
+    EXPECT_EQ(timeutils_formatUtc(small, sizeof small, "", 0), 0u);
+}
+
 }  // namespace

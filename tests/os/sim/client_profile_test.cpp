@@ -47,6 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "/yarvel/platformId/oemText", "oem"},
         BadSection{R"({"yarvel": {"platformId": {"refurbishCounter": 16}}})",
                    "/yarvel/platformId/refurbishCounter", "15"},
+        // The counter, generation and OEM id lie inside the hardware id's last 12 bytes.
+        BadSection{R"({"yarvel": {"platformId": {"hardwareId": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 10", "refurbishCounter": 2}}})",
+                   "/yarvel/platformId/hardwareId", "byte 27 disagrees with refurbishCounter"},
+        BadSection{R"({"yarvel": {"platformId": {"hardwareId": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02", "oemId": 1}}})",
+                   "/yarvel/platformId/hardwareId", "byte 30 disagrees with oemId"},
         BadSection{R"({"vestra": {"query13": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}})",
                    "/vestra/query13", "at most 36"},
         BadSection{R"({"fwupdate": {"partitions": [{"name": "WCO"}]}})",

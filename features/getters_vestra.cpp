@@ -1,0 +1,110 @@
+// Vestra getters: the debug token's presence, handling status and invalid knob flag, and the
+// consent and DFx policy of the debug policy reply, which is fetched here and held for the run.
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "engine/vestra.h"
+#include "features/getters.h"
+#include "features/getters_extra.h"
+#include "features/value_text.h"
+#include "foundation/memutils.h"
+
+namespace {
+
+constexpr StringId STR_UNKNOWN = 40;
+constexpr StringId STR_NOT_AVAILABLE = 104;
+constexpr StringId STR_YES = 119;
+constexpr StringId STR_NO = 120;
+constexpr StringId STR_PUBLIC_DEBUG = 1009;
+constexpr StringId STR_NORVIK_DEBUG = 1010;
+constexpr StringId STR_OEM_DEBUG = 1011;
+constexpr StringId STR_ERROR_CODE = 1012;  // "Error Code %d"
+
+constexpr uint8_t kConsentGiven = 0x1;
+constexpr uint8_t kPolicyMask = 0xF;
+constexpr uint64_t kTransportMinimum = 4;
+
+// The text of each DFx policy value.
+constexpr StringId kPolicyTexts[16] = {
+    STR_PUBLIC_DEBUG, STR_UNKNOWN,      STR_NORVIK_DEBUG, STR_PUBLIC_DEBUG,
+    STR_NORVIK_DEBUG, STR_OEM_DEBUG,    STR_NORVIK_DEBUG, STR_UNKNOWN,
+    STR_UNKNOWN,      STR_UNKNOWN,      STR_UNKNOWN,      STR_UNKNOWN,
+    STR_UNKNOWN,      STR_UNKNOWN,      STR_UNKNOWN,      STR_UNKNOWN,
+};
+
+VestraDebugPolicy g_policy = {};
+uint32_t g_policyHeld = 0;
+
+StatusCode readToken(char* value, VestraTokenStatus* token) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    *token = VestraTokenStatus{};
+    return vestra_getTokenStatus(token);
+}
+
+StatusCode readPolicy(char* value, VestraDebugPolicy* policy) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    *policy = VestraDebugPolicy{};
+    return GetVestraDebugPolicy(policy);
+}
+
+}  // namespace
+
+StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out) {
+    if (out == nullptr) return STATUS_INTERNAL;
+    if (!g_policyHeld) {
+        const VestraHeader request = {VESTRA_MARKER, VESTRA_CMD_DEBUG_POLICY, 0};
+        uint64_t length = sizeof g_policy;
+        // No length test: the transport zero-fills what the engine did not send.
+        StatusCode status = quorl_transact(QUORL_CLIENT_VESTRA, &request, sizeof request,
+                                           &g_policy, &length, kTransportMinimum,
+                                           QUORL_TIMEOUT_MS);
+        if (status != STATUS_SUCCESS) return status;
+        status = quorl_mapResultToStatus(g_policy.result, QUORL_CLIENT_VESTRA);
+        if (status != STATUS_SUCCESS) return status;
+        g_policyHeld = 1;
+    }
+    return memutils_copy(out, sizeof *out, &g_policy, sizeof g_policy);
+}
+
+void ResetVestraDebugPolicy() {
+    g_policy = VestraDebugPolicy{};
+    g_policyHeld = 0;
+}
+
+StatusCode GetTokenPresent(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t present = 0;
+    StatusCode status = vestra_isTokenPresent(&present);
+    if (status != STATUS_SUCCESS) return status;
+    return value_string(value, size, present ? STR_YES : STR_NO);
+}
+
+StatusCode GetTokenHandlingStatus(char* value, uint32_t size) {
+    VestraTokenStatus token;
+    StatusCode status = readToken(value, &token);
+    if (status != STATUS_SUCCESS) return status;
+    if (!(token.flags & VESTRA_TOKEN_PRESENT)) return value_string(value, size, STR_NOT_AVAILABLE);
+    return value_compose(value, size, getString(STR_ERROR_CODE), static_cast<int>(token.errorCode));
+}
+
+StatusCode GetInvalidKnobDetected(char* value, uint32_t size) {
+    VestraTokenStatus token;
+    StatusCode status = readToken(value, &token);
+    if (status != STATUS_SUCCESS) return status;
+    if (!(token.flags & VESTRA_TOKEN_PRESENT)) return value_string(value, size, STR_NOT_AVAILABLE);
+    return value_string(value, size, (token.flags & VESTRA_TOKEN_INVALID_KNOB) ? STR_YES : STR_NO);
+}
+
+StatusCode GetConsent(char* value, uint32_t size) {
+    VestraDebugPolicy policy;
+    StatusCode status = readPolicy(value, &policy);
+    if (status != STATUS_SUCCESS) return status;
+    return value_string(value, size, (policy.consent & kConsentGiven) ? STR_YES : STR_NO);
+}
+
+StatusCode GetDfxPolicy(char* value, uint32_t size) {
+    VestraDebugPolicy policy;
+    StatusCode status = readPolicy(value, &policy);
+    if (status != STATUS_SUCCESS) return status;
+    return value_string(value, size, kPolicyTexts[policy.policy & kPolicyMask]);
+}

@@ -4,16 +4,13 @@
 #include "app/tolvar_bind.h"
 #include "engine/caps.h"
 #include "engine/engine_state.h"
+#include "engine/platform_attributes.h"
 #include "features/report.h"
 #include "features/getters_runmode.h"
 #include "features/query.h"
 #include "foundation/messaging.h"
 
 namespace {
-
-// The platform attribute computation is not part of this build yet: a mode that needs the
-// mask is refused rather than run against an empty one.
-StatusCode buildPlatformAttributes() { return STATUS_INTERNAL; }
 
 StatusCode runFirmwareStatus() { return fwsts_readAndShow(FWSTS_SHOW_PRINT); }
 
@@ -104,7 +101,7 @@ StatusCode PrepareEngine(uint32_t buildAttributes, uint32_t quiet) {
         s = STATUS_DISABLED;
     } else {
         s = caps_loadRules();
-        if (s == STATUS_SUCCESS && buildAttributes == 1) s = buildPlatformAttributes();
+        if (s == STATUS_SUCCESS && buildAttributes == 1) s = platform_computeAttributes();
     }
     if (s != STATUS_SUCCESS) messaging_printMessage(nullptr, MSG_ERROR, s);
     return s;

@@ -122,6 +122,8 @@ StatusCode chipset_getIdentity(uint32_t* type, uint16_t* deviceId) {
     return STATUS_SUCCESS;
 }
 
+uint16_t chipset_getCachedDeviceId() { return g_identity.identified ? g_identity.deviceId : 0; }
+
 uint16_t chipset_getDeviceId() {
     if (ensureIdentified() != STATUS_SUCCESS) return 0;
     return g_identity.deviceId;

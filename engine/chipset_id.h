@@ -33,6 +33,9 @@ StatusCode chipset_formatSupportMessage(char* text, uint32_t size);
 // first when needed; the identification failure is returned.
 StatusCode chipset_getIdentity(uint32_t* type, uint16_t* deviceId);
 
+// The device id held in the identity cache as it stands (0 while empty); identifies nothing.
+uint16_t chipset_getCachedDeviceId();
+
 // Reached by no run mode.
 uint16_t chipset_getDeviceId();
 StatusCode chipset_showIdentity();

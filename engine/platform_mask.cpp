@@ -1,6 +1,8 @@
 // The process's platform attribute mask and the row applicability test.
 #include "engine/platform_mask.h"
 
+#include "engine/platform_attributes.h"
+
 namespace {
 PlatformAttributeMask g_platformMask = {{0, 0}};
 }
@@ -50,4 +52,7 @@ uint32_t platform_testAttribute(PlatformAttribute bit) {
     return (g_platformMask.word[n / 64] >> (n % 64)) & 1u;
 }
 
-void platform_resetAttributes() { g_platformMask = PlatformAttributeMask{{0, 0}}; }
+void platform_resetAttributes() {
+    g_platformMask = PlatformAttributeMask{{0, 0}};
+    platform_resetComputation();
+}

@@ -98,5 +98,5 @@ void platform_setAttribute(PlatformAttribute bit);
 void platform_setAttributes(const PlatformAttributeMask* bits);
 uint32_t platform_testAttribute(PlatformAttribute bit);
 
-// Clears the platform mask (process start state); for tests.
+// Clears the platform mask and its computed flag (process start state); for tests.
 void platform_resetAttributes();

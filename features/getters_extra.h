@@ -52,7 +52,15 @@ StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out);
 // Empties the debug policy store (process start state); for tests.
 void ResetVestraDebugPolicy();
 
+// The IPv4 address u32 (first octet in bits 24-31) as "a.b.c.d".
+StatusCode FormatIpv4Address(char* value, uint32_t size, uint32_t address);
+
+// The interface's IPv6 addresses (Gavrel interface 0 wired, 1 wireless), each followed by four
+// blanks, over a connection of its own.
+StatusCode GetGavrelIpv6Addresses(uint32_t interfaceNumber, char* value, uint32_t size);
+
 // Reached by no run mode.
+StatusCode GetProvisioningState(char* value, uint32_t size);
 StatusCode GetRegion3ReadAccess(char* value, uint32_t size);
 StatusCode GetRegion3WriteAccess(char* value, uint32_t size);
 StatusCode GetBiosRegionBit16State(char* value, uint32_t size);

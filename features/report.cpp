@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/platform_attributes.h"
 #include "features/settings_display.h"
 #include "foundation/catalogue.h"
 #include "foundation/memutils.h"
@@ -196,6 +197,7 @@ StatusCode DisplayAllFeatures() {
     for (uint32_t i = 0; i < FeatureTableCount; ++i) {
         const FeatureRecord* row = &FeatureTable[i];
         messaging_printDebug(nullptr, "Display feature %d\n", row->id);
+        kaelcmd_noop();
         StatusCode s = DisplayFeatureRow(row);
         if (s != 0) {
             messaging_printDebug(nullptr,

@@ -82,7 +82,6 @@ const char kBindingBytes[] =
     "\x5F\x60\x71\x82\x93\xA4\xB5\xC6\xD7\xE8\xF9\x01\x02\x03\x04\x05\x06\x07\x08\x09";
 
 TEST(RunModesE2e, ChipsetBindingDumpAndFile) {
-    GTEST_SKIP() << "needs the platform attribute computation (the mode ends with error 3 until then)";
     kaeltest::TempDir dir;
     const std::string file = dir.path() + "/tolvar_bind.bin";
     std::ofstream(file, std::ios::binary) << std::string(64, 'z');  // replaced by the run
@@ -101,7 +100,6 @@ TEST(RunModesE2e, ChipsetBindingDumpAndFile) {
 }
 
 TEST(RunModesE2e, ChipsetBindingOnAnotherChipsetIs63) {
-    GTEST_SKIP() << "needs the platform attribute computation (the mode ends with error 3 until then)";
     kaeltest::TempDir dir;
     const ToolResult r = runTool({"-TOLVARBIND"}, "", dir.path());
     EXPECT_EQ(r.out, banner() + "\nError 63: Unknown or unsupported hardware platform.\n");

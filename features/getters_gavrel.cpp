@@ -1,0 +1,270 @@
+// Gavrel network getters: MAC, IPv4 and IPv6 addresses of the wired and wireless interfaces,
+// IPv6 enablement, configuration and provisioning state, system UUID, wired link state and
+// the Merrow0 MCTP address.
+#include "engine/caps.h"
+#include "engine/gavrel.h"
+#include "engine/messages.h"
+#include "engine/quorl.h"
+#include "engine/result_map.h"
+#include "features/getters.h"
+#include "features/getters_extra.h"
+#include "features/value_text.h"
+#include "foundation/memutils.h"
+
+namespace {
+
+constexpr StringId STR_UUID = 73;
+constexpr StringId STR_BYTE_HEX = 109;  // "0x%02X"
+constexpr StringId STR_LINK_DOWN = 129;
+constexpr StringId STR_LINK_UP = 130;
+constexpr StringId STR_NOT_STARTED = 131;
+constexpr StringId STR_IN_PROCESS = 132;
+constexpr StringId STR_COMPLETED = 133;
+constexpr StringId STR_MAC = 134;
+constexpr StringId STR_UNSUPPORTED = 135;
+constexpr StringId STR_PKI = 137;
+constexpr StringId STR_NONE = 138;
+constexpr StringId STR_PROVISIONED = 148;
+constexpr StringId STR_NOT_PROVISIONED = 149;
+constexpr StringId STR_IPV4 = 463;  // "%d.%d.%d.%d"
+
+constexpr uint32_t kConfigNotStarted = 0;
+constexpr uint32_t kConfigInProcess = 1;
+constexpr uint32_t kConfigCompleted = 2;
+constexpr uint32_t kProvisioningNone = 0;
+constexpr uint32_t kProvisioningPki = 2;
+
+// The link status request's payload: all zero but its last byte.
+constexpr uint32_t kLinkPayloadSize = 16;
+// The manageability reply: the status needs 16 bytes, the MCTP address byte 27.
+constexpr uint64_t kMctpTransportMinimum = 12;
+constexpr uint64_t kMctpStatusEnd = 16;
+constexpr uint64_t kMctpNeeded = 27;
+constexpr uint32_t kMctpAddressOffset = 26;
+// Segments on which the MCTP address needs a non-zero rule 49.
+constexpr uint32_t kSegmentConsumerOrCorporate = 3;
+constexpr uint32_t kSegmentAutomotive = 6;
+
+constexpr uint32_t kIpv6RequestSize = 16;
+constexpr const char kIpv6Separator[] = "    ";
+
+uint32_t getU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The u32 at offset of a zero-filled buffer: 0 where the buffer does not hold it.
+uint32_t bufferU32(const uint8_t* buffer, uint64_t size, uint64_t offset) {
+    return offset + 4 <= size ? getU32(buffer + offset) : 0;
+}
+
+StatusCode mapped(const uint8_t* reply) {
+    return quorl_mapResultToStatus(gavrel_replyStatus(reply), QUORL_CLIENT_GAVREL);
+}
+
+StatusCode macAddress(char* value, uint32_t size, int wired) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint8_t mac[6] = {};
+    StatusCode status = gavrel_getMacAddress(mac, wired);
+    if (status != STATUS_SUCCESS) return status;
+    return value_compose(value, size, getString(STR_MAC), mac[0], mac[1], mac[2], mac[3], mac[4],
+                         mac[5]);
+}
+
+StatusCode ipv4Address(char* value, uint32_t size, int wired) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t address = 0;
+    StatusCode status = gavrel_getIpv4Address(&address, wired);
+    if (status != STATUS_SUCCESS) return status;
+    return FormatIpv4Address(value, size, address);
+}
+
+StatusCode ipv6Enablement(char* value, uint32_t size, uint32_t interfaceNumber) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    const StatusCode status = GetGavrelIpv6Addresses(interfaceNumber, value, size);
+    const StringId text = status == STATUS_SUCCESS                   ? STR_VALUE_ENABLED
+                          : status == STATUS_IPV4_INTERFACE_DISABLED ? STR_VALUE_DISABLED
+                                                                     : STR_UNSUPPORTED;
+    return value_string(value, size, text);
+}
+
+// The address entries of a list reply (received bytes in a buffer of capacity) into value.
+StatusCode appendIpv6Entries(const uint8_t* reply, uint64_t capacity, uint64_t received,
+                             char* value, uint32_t size) {
+    value[0] = '\0';
+    const uint64_t count = bufferU32(reply, capacity, GAVREL_IPV6_COUNT_OFFSET);
+    // 64-bit arithmetic: no engine count can wrap the end of the last entry's text.
+    if (count != 0 && received < GAVREL_IPV6_ENTRIES_OFFSET +
+                                     uint64_t{GAVREL_IPV6_ENTRY_SIZE} * (count - 1) +
+                                     GAVREL_IPV6_TEXT_SIZE)
+        return STATUS_SHORT_REPLY;
+    for (uint64_t i = 0; i < count; ++i) {
+        char text[GAVREL_IPV6_TEXT_SIZE + 1] = {};
+        StatusCode status =
+            memutils_copy(text, sizeof text,
+                          reply + GAVREL_IPV6_ENTRIES_OFFSET + GAVREL_IPV6_ENTRY_SIZE * i,
+                          GAVREL_IPV6_TEXT_SIZE);
+        if (status == STATUS_SUCCESS) status = strutils_concat(nullptr, value, size, text);
+        if (status == STATUS_SUCCESS)
+            status = strutils_concat(nullptr, value, size, kIpv6Separator);
+        if (status != STATUS_SUCCESS) return status;
+    }
+    return STATUS_SUCCESS;
+}
+
+StatusCode ipv6Exchange(uint32_t interfaceNumber, char* value, uint32_t size,
+                        QuorlConnection* connection, void** buffer) {
+    StatusCode status = quorl_connectClient(QUORL_CLIENT_GAVREL, connection);
+    if (status != STATUS_SUCCESS) return status;
+    uint64_t capacity = 0;
+    status = quorl_allocMessageBuffer(connection, buffer, &capacity);
+    if (status != STATUS_SUCCESS) return status;
+
+    uint8_t request[kIpv6RequestSize] = {};
+    const GavrelHeader header = {1, 1, 0, GAVREL_CMD_IPV6_SETTINGS, sizeof interfaceNumber};
+    memutils_copy(request, sizeof request, &header, sizeof header);
+    memutils_copy(request + sizeof header, sizeof request - sizeof header, &interfaceNumber,
+                  sizeof interfaceNumber);
+    uint64_t received = capacity;
+    status = quorl_sendReceive(connection, request, sizeof request, *buffer, &received,
+                               QUORL_TIMEOUT_MS);
+    if (status != STATUS_SUCCESS) return status;
+
+    // The transport zero-fills the whole buffer, so fields past the reply read as 0.
+    const uint8_t* reply = static_cast<const uint8_t*>(*buffer);
+    status = quorl_mapResultToStatus(bufferU32(reply, capacity, GAVREL_STATUS_OFFSET),
+                                     QUORL_CLIENT_GAVREL);
+    if (status != STATUS_SUCCESS) return status;
+    return appendIpv6Entries(reply, capacity, received, value, size);
+}
+
+}  // namespace
+
+StatusCode FormatIpv4Address(char* value, uint32_t size, uint32_t address) {
+    return value_compose(value, size, getString(STR_IPV4), static_cast<int>(address >> 24 & 0xFF),
+                         static_cast<int>(address >> 16 & 0xFF),
+                         static_cast<int>(address >> 8 & 0xFF), static_cast<int>(address & 0xFF));
+}
+
+StatusCode GetGavrelIpv6Addresses(uint32_t interfaceNumber, char* value, uint32_t size) {
+    if (value == nullptr || size == 0) return STATUS_INTERNAL;
+    QuorlConnection connection = {};
+    void* buffer = nullptr;
+    const StatusCode status = ipv6Exchange(interfaceNumber, value, size, &connection, &buffer);
+    memutils_free(buffer);
+    quorl_disconnect(&connection);
+    return status;
+}
+
+StatusCode GetMacAddress(char* value, uint32_t size) { return macAddress(value, size, 1); }
+
+StatusCode GetWirelessMacAddress(char* value, uint32_t size) {
+    return macAddress(value, size, 0);
+}
+
+StatusCode GetIpv4Address(char* value, uint32_t size) { return ipv4Address(value, size, 1); }
+
+StatusCode GetWirelessIpv4Address(char* value, uint32_t size) {
+    return ipv4Address(value, size, 0);
+}
+
+StatusCode GetIpv6Address(char* value, uint32_t size) {
+    return GetGavrelIpv6Addresses(GAVREL_INTERFACE_WIRED, value, size);
+}
+
+StatusCode GetWirelessIpv6Address(char* value, uint32_t size) {
+    return GetGavrelIpv6Addresses(GAVREL_INTERFACE_WIRELESS, value, size);
+}
+
+StatusCode GetIpv6Enablement(char* value, uint32_t size) {
+    return ipv6Enablement(value, size, GAVREL_INTERFACE_WIRED);
+}
+
+StatusCode GetWirelessIpv6Enablement(char* value, uint32_t size) {
+    return ipv6Enablement(value, size, GAVREL_INTERFACE_WIRELESS);
+}
+
+StatusCode GetConfigurationState(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t state = 0;
+    StatusCode status = gavrel_getConfigState(&state);
+    if (status != STATUS_SUCCESS) return status;
+    switch (state) {
+        case kConfigNotStarted: return value_string(value, size, STR_NOT_STARTED);
+        case kConfigInProcess: return value_string(value, size, STR_IN_PROCESS);
+        case kConfigCompleted: return value_string(value, size, STR_COMPLETED);
+        default: return STATUS_INTERNAL;
+    }
+}
+
+StatusCode GetProvisioningMode(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t mode = 0;
+    StatusCode status = gavrel_getProvisioningMode(&mode);
+    if (status != STATUS_SUCCESS) return status;
+    switch (mode) {
+        case kProvisioningNone: return value_string(value, size, STR_NONE);
+        case kProvisioningPki: return value_string(value, size, STR_PKI);
+        default: return STATUS_INTERNAL;
+    }
+}
+
+StatusCode GetWiredGavrelLinkStatus(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint8_t payload[kLinkPayloadSize] = {};
+    payload[kLinkPayloadSize - 1] = 1;
+    uint8_t reply[GAVREL_LINK_REPLY_SIZE] = {};
+    uint64_t received = sizeof reply;
+    StatusCode status = gavrel_transact(GAVREL_CMD_LINK_STATUS, payload, sizeof payload, reply,
+                                        &received, GAVREL_TRANSPORT_MINIMUM);
+    if (status != STATUS_SUCCESS) return status;
+    status = mapped(reply);
+    if (status != STATUS_SUCCESS) return status;
+    if (received < GAVREL_LINK_REPLY_SIZE) return STATUS_SHORT_REPLY;
+    return value_string(value, size,
+                        reply[GAVREL_LINK_STATE_OFFSET] != 0 ? STR_LINK_UP : STR_LINK_DOWN);
+}
+
+StatusCode GetNorvikMerrow0MctpAddress(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t segment = 0;
+    StatusCode status = caps_getSkuSegment(&segment);
+    if (status != STATUS_SUCCESS) return status;
+    if (segment == kSegmentConsumerOrCorporate || segment == kSegmentAutomotive) {
+        uint32_t imageType = 0;
+        status = hci_getRule(CAPS_RULE_IMAGE_TYPE, &imageType);
+        if (status != STATUS_SUCCESS) return status;
+        if (imageType == 0) return STATUS_INTERNAL;
+    }
+
+    uint8_t reply[GAVREL_MANAGEABILITY_REPLY_SIZE] = {};
+    uint64_t received = sizeof reply;
+    status = gavrel_transact(GAVREL_CMD_MANAGEABILITY_STATE, nullptr, 0, reply, &received,
+                             kMctpTransportMinimum);
+    if (status != STATUS_SUCCESS) return status;
+    if (received < kMctpStatusEnd) return STATUS_SHORT_REPLY;
+    status = mapped(reply);
+    if (status != STATUS_SUCCESS) return status;
+    if (received < kMctpNeeded) return STATUS_SHORT_REPLY;
+    return value_compose(value, size, getString(STR_BYTE_HEX), reply[kMctpAddressOffset]);
+}
+
+StatusCode GetSystemUuid(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint8_t id[16] = {};
+    StatusCode status = gavrel_getSystemUuid(id);
+    if (status != STATUS_SUCCESS) return status;
+    const uint32_t first = getU32(id);
+    const uint16_t second = static_cast<uint16_t>(id[4] | id[5] << 8);
+    const uint16_t third = static_cast<uint16_t>(id[6] | id[7] << 8);
+    return value_compose(value, size, getString(STR_UUID), first, second, third, id[8], id[9],
+                         id[10], id[11], id[12], id[13], id[14], id[15]);
+}
+
+StatusCode GetProvisioningState(char* value, uint32_t size) {
+    if (value == nullptr) return STATUS_INTERNAL;
+    uint32_t state = 0;
+    StatusCode status = kaelcmd_stubProvisionState(&state);
+    if (status != STATUS_SUCCESS) return status;
+    return value_string(value, size, state != 0 ? STR_PROVISIONED : STR_NOT_PROVISIONED);
+}

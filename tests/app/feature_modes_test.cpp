@@ -6,7 +6,6 @@
 #include "app/run_mode.h"
 #include "app/startup.h"
 #include "engine/bristel.h"
-#include "features/query.h"
 #include "features/report_lists.h"
 #include "tests/app/app_fixture.h"
 
@@ -33,7 +32,7 @@ protected:
     }
 };
 
-// What the mode runs once the engine is prepared, on the options the parser stored.
+// The mode as main runs it, on the options the parser stored.
 TEST_P(FeatureModes, ExitStatusWord) {
     const FeatureRun& c = GetParam();
     ASSERT_TRUE(kaeltest::patchSim(c.patch));
@@ -41,10 +40,7 @@ TEST_P(FeatureModes, ExitStatusWord) {
     ASSERT_EQ(cmdline_flags(parsed), CMDLINE_VALID);
     const uint32_t mode = cmdline_ruleId(parsed);
     ASSERT_TRUE(mode == RUNMODE_FEATURE || mode == RUNMODE_COMPARE);
-    const StatusCode s =
-        mode == RUNMODE_FEATURE
-            ? QueryFeature(g_toolOptions.featureName)
-            : CompareFeatureValue(g_toolOptions.featureName, g_toolOptions.expectedValue);
+    const StatusCode s = DispatchRunMode(mode);
     EXPECT_EQ(s, c.status) << kaeltest::stdoutText();
     EXPECT_EQ(ComputeExitStatus(s), c.word) << std::hex << ComputeExitStatus(s);
 }
@@ -60,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureRun{"value row", {"-FEAT", "FW Version"}, 0, 0},
         FeatureRun{"group", {"-feat", "IUPs Information"}, 0, 0},
         FeatureRun{"group without rows", {"-FEAT", "Yarvel Platform ID:"}, 68, 0x4420},
-        FeatureRun{"row that does not apply", {"-FEAT", "Norvik(R) Gavrel"}, 68, 0x4420},
+        FeatureRun{"row that does not apply", {"-FEAT", "Minimum Recovery Mode"}, 68, 0x4420},
         FeatureRun{"iup", {"-FEAT", "PMC FW Version"}, 0, 0},
         FeatureRun{"bristel event", {"/FEAT", "Bristel Event [1]"}, 0, 0},
         FeatureRun{"arb usage", {"-FEAT", "ROT KM SOURCE"}, 0, 0},
@@ -69,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureRun{"uep", {"-FEAT", "DNX SVN UEP"}, 0, 0},
         FeatureRun{"unknown", {"-FEAT", "No Such Feature"}, 67, 0x4320},
         FeatureRun{"seventy characters", {"-FEAT", std::string(70, 'F')}, 67, 0x4320},
-        FeatureRun{"equal", {"-FEAT", "FW Version", "-VALUE", "16.1.25.1885 corporate"}, 0, 0},
+        FeatureRun{"equal", {"-FEAT", "FW Version", "-VALUE", "16.1.25.1885 h corporate"}, 0, 0},
         FeatureRun{"equal, other case", {"-VALUE", "LOCKED", "-FEAT", "nvar configuration state"},
                    0, 0},
         FeatureRun{"different", {"-FEAT", "FW Version", "-VALUE", "16.1"}, 69, 0x4521},

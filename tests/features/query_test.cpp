@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/bristel.h"
 #include "engine/caps.h"
 #include "features/query.h"
 #include "features/report.h"
-#include "features/report_lists.h"
 #include "tests/features/report_fixture.h"
 
 namespace {
@@ -29,26 +27,10 @@ std::string child(const std::string& name, const std::string& value) {
     return "    " + pad(name, 45) + value + "\n";
 }
 
-class QueryTest : public reporttest::ReportTest {
+class QueryTest : public reporttest::ListsTest {
 protected:
-    void SetUp() override {
-        reporttest::ReportTest::SetUp();
-        bristel_resetState();
-        reportlists_resetState();
-    }
-    void TearDown() override {
-        bristel_resetState();
-        reportlists_resetState();
-        reporttest::ReportTest::TearDown();
-    }
-    static void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
     static void file(const std::string& id, const std::string& json) {
         patch(R"({"mca": {"fileService": {"files": {")" + id + R"(": )" + json + "}}}}");
-    }
-    static std::string output() {
-        std::string text = kaeltest::stdoutText();
-        os::sim::clearConsoleOutput();
-        return text;
     }
     // The name in a buffer of the options' size, as the run modes hand it over.
     StatusCode query(const std::string& name) {

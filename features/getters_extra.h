@@ -72,3 +72,9 @@ StatusCode GetStubByteValueFirst(char* value, uint32_t size);
 StatusCode GetStubByteValueFifth(char* value, uint32_t size);
 StatusCode GetArbSvnUsage3ExecutingSvn(char* value, uint32_t size);
 StatusCode GetArbSvnUsage3MinimumSvn(char* value, uint32_t size);
+
+// Reached by no run mode: the end-of-manufacturing setting's value text, "Yes" when the two
+// "WCOD" configuration ids differ ("No" when equal), the platform maker's PCI vendor id.
+StatusCode GetEndOfManufacturingEnable(char* value, uint32_t size);
+StatusCode GetWcodConfigIdsDiffer(char* value, uint32_t size);
+StatusCode GetNorvikPciVendorId(char* value, uint32_t size);

@@ -10,7 +10,6 @@
 #include "engine/platform_mask.h"
 #include "engine/wlan.h"
 #include "engine/yarvel.h"
-#include "os/sim/mca_files.h"
 #include "tests/engine/engine_sim.h"
 
 namespace {
@@ -30,13 +29,6 @@ protected:
     void file(const char* id, const std::string& contents) {
         ASSERT_TRUE(kaeltest::patchSim(std::string(R"({"mca": {"fileService": {"files": {")") +
                                        id + R"(": )" + contents + "}}}}"));
-    }
-    // File requests (size and read) the engine has received for one virtual file id.
-    static size_t fileRequests(uint32_t virtualFileId) {
-        size_t n = 0;
-        for (const os::sim::FileRequest& r : os::sim::fileRequests())
-            if (r.virtualFileId == virtualFileId) ++n;
-        return n;
     }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/wlan.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
+#include "os/sim/mca_files.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -64,6 +65,13 @@ protected:
         ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": []}})"));
     }
     static uint64_t connects(int row) { return kaeltest::counters().connectsPerRow[row]; }
+    // File requests (size and read) the engine has received for one virtual file id.
+    static size_t fileRequests(uint32_t virtualFileId) {
+        size_t n = 0;
+        for (const os::sim::FileRequest& r : os::sim::fileRequests())
+            if (r.virtualFileId == virtualFileId) ++n;
+        return n;
+    }
 
     // Nothing of the driver left behind by the call just made.
     static void expectNothingLeft() {

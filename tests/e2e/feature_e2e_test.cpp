@@ -51,9 +51,13 @@ TEST(FeatureE2e, QueryEachKindOfName) {
 
 TEST(FeatureE2e, QueryOfAGroupShowsItsRowsAsTheReportDoes) {
     const ToolResult r = runTool({"-FEAT", "Norvik(R) Kael Code Versions"});
-    EXPECT_EQ(r.out.rfind(banner() + "\n" + child("BIOS Version", "Unknown"), 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(child("GbE Version", "0.3")), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(child("FW Version", "16.1.25.1885 H Corporate")), std::string::npos);
+    EXPECT_EQ(r.out, banner() + "\n" + child("BIOS Version", "TLVKS.0532.2024.0611.1402") +
+                         child("KaelBx Version", "16.1.30.2255") + child("GbE Version", "0.3") +
+                         child("Kaeli Driver Version", "2406.5.5.0") +
+                         child("FW Version", "16.1.25.1885 H Corporate") +
+                         child("Xandu Version", "2406.5.5.0") +
+                         child("Wireless Hardware Version", "0x0042") +
+                         child("Wireless Driver Version", "23.60.0.10"));
     expectExitWord(r, 0);
 }
 

@@ -22,6 +22,10 @@ constexpr const char* kKeyHashFuse = "0x40005B00";  // 1st OEM Public Key Hash
 constexpr const char* kNvarConfigState = "0x10020100";
 
 const char kFwVersion[] = "16.1.25.1885 Corporate";
+const char kBiosVersion[] = "TLVKS.0532.2024.0611.1402";
+// The firmware version query refused: the FW Version getter fails.
+const char kFwVersionRefused[] =
+    R"({"driver": {"messageFaults": [{"key": "0x02FF", "kind": "result", "result": 137}]}})";
 
 std::string child(const std::string& name, const std::string& value) {
     return "    " + pad(name, 45) + value + "\n";
@@ -75,8 +79,7 @@ TEST_F(QueryTest, ValueRowByAnyCaseShowsTheTableNameThenABlankLine) {
 
 TEST_F(QueryTest, GroupShowsABlankLineAndItsDirectChildrenAsTheReportDoes) {
     EXPECT_EQ(query("norvik(r) kael code versions"), 0u);
-    // BIOS Version's getter is not there yet: the report form shows "Unknown".
-    const std::string children = child("BIOS Version", "Unknown") + child("FW Version", kFwVersion);
+    const std::string children = child("BIOS Version", kBiosVersion) + child("FW Version", kFwVersion);
     EXPECT_EQ(output(), "\n" + children);
 
     // A child that is a heading itself prints as its own line; its children do not follow.
@@ -101,8 +104,9 @@ TEST_F(QueryTest, ValueRowThatDoesNotApplyOrWhoseGetterFails) {
     EXPECT_EQ(output(), kNotAvailable);
 
     // A getter failure shows "Unknown" and no blank line.
-    EXPECT_EQ(query("bios version"), 0u);
-    EXPECT_EQ(output(), "BIOS Version: Unknown\n");
+    patch(kFwVersionRefused);
+    EXPECT_EQ(query("fw version"), 0u);
+    EXPECT_EQ(output(), "FW Version: Unknown\n");
 }
 
 TEST_F(QueryTest, CapabilityRowShowsItsLineWithoutTheGroupItHeads) {
@@ -243,11 +247,13 @@ TEST_F(QueryTest, CompareRowIgnoresCaseAndKeepsTheUsersName) {
     EXPECT_EQ(compare("FW Version", " 16.1.25.1885 Corporate"), STATUS_VALUE_MISMATCH);
     output();
 
-    // A getter failure is compared as "Unknown".
-    EXPECT_EQ(compare("BIOS Version", "unknown"), 0u);
-    EXPECT_EQ(output(), matches("BIOS Version"));
     EXPECT_EQ(compare("FPF State", "clean - no blown fuses"), 0u);
     EXPECT_EQ(output(), matches("FPF State"));
+
+    // A getter failure is compared as "Unknown".
+    patch(kFwVersionRefused);
+    EXPECT_EQ(compare("FW Version", "unknown"), 0u);
+    EXPECT_EQ(output(), matches("FW Version"));
 }
 
 TEST_F(QueryTest, CompareRowsThatHaveNoValue) {

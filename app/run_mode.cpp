@@ -7,6 +7,7 @@
 #include "engine/platform_attributes.h"
 #include "features/report.h"
 #include "features/getters_runmode.h"
+#include "features/query.h"
 #include "foundation/messaging.h"
 
 namespace {
@@ -17,6 +18,19 @@ StatusCode runFullReport() {
     StatusCode s = PrepareEngine(1, 0);
     if (s != 0) return s;
     return DisplayAllFeatures();
+}
+
+// The query and the compare may trim and upper-case the name in the options in place.
+StatusCode runFeatureQuery() {
+    StatusCode s = PrepareEngine(1, 1);
+    if (s != STATUS_SUCCESS) return s;
+    return QueryFeature(g_toolOptions.featureName);
+}
+
+StatusCode runFeatureCompare() {
+    StatusCode s = PrepareEngine(1, 1);
+    if (s != STATUS_SUCCESS) return s;
+    return CompareFeatureValue(g_toolOptions.featureName, g_toolOptions.expectedValue);
 }
 
 constexpr StringId kStrUlmarVersion = 111;          // "Norvik(R) Ulmar Version: %s\n"
@@ -52,9 +66,11 @@ struct RunModeEntry {
     StatusCode (*run)();
 };
 
-// The modes whose functions exist; a mode without a row is not dispatched.
+// A mode without a row is not dispatched.
 constexpr RunModeEntry kRunModes[] = {
     {RUNMODE_FULL_REPORT, runFullReport},
+    {RUNMODE_FEATURE, runFeatureQuery},
+    {RUNMODE_COMPARE, runFeatureCompare},
     {RUNMODE_FWSTS, runFirmwareStatus},
     {RUNMODE_ULMAR_VERSION, runUlmarVersion},
     {RUNMODE_INTERNAL_VERSION, runInternalBuildVersion},

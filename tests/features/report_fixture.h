@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "engine/bristel.h"
 #include "engine/caps.h"
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
 #include "engine/quorl.h"
 #include "features/report.h"
+#include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
@@ -53,6 +55,28 @@ protected:
 private:
     uint32_t verbose_ = 0;
     uint32_t timer_ = 0;
+};
+
+// Report tests that reach the lists: the Bristel record and the event time mode start fresh too.
+class ListsTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        bristel_resetState();
+        reportlists_resetState();
+    }
+    void TearDown() override {
+        bristel_resetState();
+        reportlists_resetState();
+        ReportTest::TearDown();
+    }
+    static void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
+    // What was printed since the last call.
+    static std::string output() {
+        std::string text = kaeltest::stdoutText();
+        os::sim::clearConsoleOutput();
+        return text;
+    }
 };
 
 // text padded with blanks to width columns (not cut when longer).

@@ -21,24 +21,8 @@ std::string child(const std::string& name, const std::string& value) {
     return "    " + pad(name, 45) + value + "\n";
 }
 
-class ReportLists : public reporttest::ReportTest {
+class ReportLists : public reporttest::ListsTest {
 protected:
-    void SetUp() override {
-        reporttest::ReportTest::SetUp();
-        bristel_resetState();
-        reportlists_resetState();
-    }
-    void TearDown() override {
-        bristel_resetState();
-        reportlists_resetState();
-        reporttest::ReportTest::TearDown();
-    }
-    static void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
-    static std::string output() {
-        std::string text = kaeltest::stdoutText();
-        os::sim::clearConsoleOutput();
-        return text;
-    }
     static std::string list(FeatureGetter getter, StatusCode expected = 0) {
         EXPECT_EQ(getter(g_featureValue, FEATURE_VALUE_SIZE), expected);
         return output();

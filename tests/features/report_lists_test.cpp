@@ -223,8 +223,7 @@ TEST_F(ReportLists, EventTypeNames) {
 TEST_F(ReportLists, EventCountAbove403IsTakenAs403) {
     std::string list_;
     for (int i = 0; i < 403; ++i) list_ += (i ? ", " : "") + std::string(R"({"type": 17})");
-    // Room for the whole 6284-byte record.
-    patch(R"({"driver": {"clients": [{"row": 20, "maxMessageLength": 8192}]}})");
+    // The default machine's Bristel client holds the whole 6284-byte record in one message.
     events(list_, 0, 100000);
     const std::string shown = list(ListBristelEvents);
     EXPECT_NE(shown.find(child("Bristel Event [402]", "Log Missing - 1970-01-01T00:00Z")),

@@ -2,6 +2,7 @@
 // passes it on.
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,10 @@
 #include "foundation/catalogue.h"
 #include "foundation/fmt.h"
 #include "tests/support/sim_machine.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace kaeltest {
 
@@ -40,6 +45,33 @@ inline void expectExitWord(const ToolResult& r, uint32_t word) {
 #else
     EXPECT_EQ(r.exitCode, word & 0xFFu) << "word 0x" << std::hex << word;
 #endif
+}
+
+// Sets KAELINFO_SIM_COUNTERS for the children started while the object lives.
+class CountersFileVariable {
+public:
+    explicit CountersFileVariable(const std::string& path) { set(path.c_str()); }
+    ~CountersFileVariable() { set(nullptr); }
+    CountersFileVariable(const CountersFileVariable&) = delete;
+    CountersFileVariable& operator=(const CountersFileVariable&) = delete;
+
+private:
+    static void set(const char* value) {
+#ifdef _WIN32
+        SetEnvironmentVariableA("KAELINFO_SIM_COUNTERS", value);
+#else
+        if (value) setenv("KAELINFO_SIM_COUNTERS", value, 1);
+        else unsetenv("KAELINFO_SIM_COUNTERS");
+#endif
+    }
+};
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace kaeltest

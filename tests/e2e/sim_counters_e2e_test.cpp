@@ -1,45 +1,16 @@
 // The simulated machine's counters file, written when the binary exits.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/e2e_support.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
+using kaeltest::CountersFileVariable;
+using kaeltest::readFile;
 using kaeltest::runTool;
 using kaeltest::ToolResult;
-
-// Sets KAELINFO_SIM_COUNTERS for the children started while the object lives.
-class CountersFileVariable {
-public:
-    explicit CountersFileVariable(const std::string& path) { set(path.c_str()); }
-    ~CountersFileVariable() { set(nullptr); }
-
-private:
-    static void set(const char* value) {
-#ifdef _WIN32
-        SetEnvironmentVariableA("KAELINFO_SIM_COUNTERS", value);
-#else
-        if (value) setenv("KAELINFO_SIM_COUNTERS", value, 1);
-        else unsetenv("KAELINFO_SIM_COUNTERS");
-#endif
-    }
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The engine reports its initialisation complete at the third read of register 1, in
 // recovery: the start-up chipset check is the one message, the wait sleeps once.

@@ -15,7 +15,10 @@
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
 #include "engine/quorl.h"
+#include "engine/vestra.h"
 #include "engine/wlan.h"
+#include "features/getters_extra.h"
+#include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
@@ -64,6 +67,16 @@ class AppTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
+        freshProcess();
+        ErrorRecord record{};
+        messaging_init(&record);
+        // Messages reach the captured console; no copy file, no paging.
+        display_init(&record, "", 0, 0);
+    }
+
+    // The tool's process state as at start: unmarked syntax tables, empty options, messaging
+    // and display not set up, every run cache empty.
+    static void freshProcess() {
         pristineTables().restore();
         g_toolOptions = {};
         messaging_deinit();
@@ -75,10 +88,9 @@ protected:
         platform_resetAttributes();
         wlan_resetState();
         bristel_resetState();
-        ErrorRecord record{};
-        messaging_init(&record);
-        // Messages reach the captured console; no copy file, no paging.
-        display_init(&record, "", 0, 0);
+        vestra_resetState();
+        ResetVestraDebugPolicy();
+        reportlists_resetState();
     }
     void TearDown() override {
         messaging_deinit();

@@ -64,12 +64,14 @@ TEST_F(AppTest, FullReportUnderRandomMessageFaults) {
         for (unsigned n = 1 + random() % 4; n > 0; --n) faults.push_back(randomFault(random));
         const Json patch = {{"driver", {{"messageFaults", faults}}}};
         os::sim::ProfileError error;
-        ASSERT_TRUE(os::sim::patchProfileJson(patch, &error)) << error.field << error.problem << patch.dump();
+        ASSERT_TRUE(os::sim::patchProfileJson(patch, &error))
+            << error.field << error.problem << patch.dump();
         freshProcess();
         os::sim::clearConsoleOutput();
 
         Argv args({});
-        const uint32_t word = static_cast<uint32_t>(kaelinfo_main(static_cast<int>(args.argc()), args.argv()));
+        const uint32_t word =
+            static_cast<uint32_t>(kaelinfo_main(static_cast<int>(args.argc()), args.argv()));
         const std::string script = faults.dump();
 
         // The word carries the first error shown. A run that showed none went through the
@@ -80,8 +82,8 @@ TEST_F(AppTest, FullReportUnderRandomMessageFaults) {
             EXPECT_EQ(word, shown << 8 | getStatusExitCode(shown)) << script;
         } else {
             EXPECT_TRUE(word == 0 || word == 2) << word << " " << script;
-            EXPECT_NE(kaeltest::stdoutText().find("\n2nd OEM Public Key Hash UEP "), std::string::npos)
-                << script;
+            const std::string lastRow = "\n2nd OEM Public Key Hash UEP ";
+            EXPECT_NE(kaeltest::stdoutText().find(lastRow), std::string::npos) << script;
         }
         ASSERT_EQ(kaeltest::counters().openHandles, 0u) << script;
         ASSERT_EQ(kaeltest::counters().liveEvents, 0u) << script;

@@ -6,6 +6,7 @@
 // the response bit and the file's result code. Per-file faults bend single replies.
 #include "os/sim/mca_files.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -153,6 +154,11 @@ const Json* findFile(const Json* service, uint32_t id) {
     if (service == nullptr) return nullptr;
     auto files = service->find("files");
     if (files == service->end()) return nullptr;
+    // Files are mostly named as "0x" and eight upper-case digits: try that name first.
+    char name[16];
+    std::snprintf(name, sizeof name, "0x%08X", static_cast<unsigned>(id));
+    if (auto named = files->find(name); named != files->end())
+        return named->is_null() ? nullptr : &*named;
     for (auto it = files->begin(); it != files->end(); ++it) {
         uint32_t key = 0;
         if (parseFileId(it.key(), &key) && key == id) return it->is_null() ? nullptr : &*it;

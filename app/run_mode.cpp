@@ -16,7 +16,7 @@ StatusCode runFirmwareStatus() { return fwsts_readAndShow(FWSTS_SHOW_PRINT); }
 
 StatusCode runFullReport() {
     StatusCode s = PrepareEngine(1, 0);
-    if (s != 0) return s;
+    if (s != STATUS_SUCCESS) return s;
     return DisplayAllFeatures();
 }
 

@@ -28,7 +28,7 @@ bool append16(char16_t* path, size_t* used, const char16_t* text) {
 }
 
 bool supportedArchitecture(os::WORD architecture) {
-    return architecture == os::PROCESSOR_ARCHITECTURE_INTEL ||
+    return architecture == os::PROCESSOR_ARCHITECTURE_X86 ||
            architecture == os::PROCESSOR_ARCHITECTURE_IA64 ||
            architecture == os::PROCESSOR_ARCHITECTURE_AMD64;
 }

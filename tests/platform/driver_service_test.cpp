@@ -210,7 +210,7 @@ TEST_F(DriverServiceTest, ExtractionRules) {
     };
     const Case cases[] = {
         {"ARM64 machine", [] { m.architecture = os::PROCESSOR_ARCHITECTURE_ARM64; }, 0, 687, nullptr},
-        {"x86 machine", [] { m.architecture = os::PROCESSOR_ARCHITECTURE_INTEL; }, 0, 0, kDriverFile},
+        {"x86 machine", [] { m.architecture = os::PROCESSOR_ARCHITECTURE_X86; }, 0, 0, kDriverFile},
         {"fallback folder", [] {}, 1, 0, "C:\\Windows\\SystemTemp\\ZorbitDriver.sys"},
         {"fallback variable missing", [] { m.systemTemp.clear(); }, 1, 689, nullptr},
         {"Windows folder too long", [] { m.windowsDir = "C:\\" + std::string(240, 'w'); }, 0, 689, nullptr},
@@ -245,7 +245,7 @@ TEST_F(DriverServiceTest, Wow64RedirectionIsSwitchedOffAroundFileWork) {
     // Not under WOW64 on an x86 machine.
     m = Machine{};
     m.wow64 = true;
-    m.architecture = os::PROCESSOR_ARCHITECTURE_INTEL;
+    m.architecture = os::PROCESSOR_ARCHITECTURE_X86;
     EXPECT_EQ(extractZorbitDriver(path, 0), 0u);
     EXPECT_EQ(m.log.front(), "create " + std::string(kDriverFile));
 }

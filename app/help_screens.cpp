@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/cmdline_parser.h"
+#include "foundation/catalogue.h"
 #include "foundation/messaging.h"
 
 namespace {
@@ -14,13 +15,10 @@ constexpr uint32_t STR_EXAMPLES_EXP_WORDS = 2;
 constexpr uint32_t STR_SEQUENCES_HEADING = 3;
 constexpr uint32_t STR_SEQUENCES_NONE = 4;
 constexpr uint32_t STR_SEQUENCES_CLOSING = 5;
-constexpr uint32_t STR_NEWLINE = 282;
-constexpr uint32_t STR_TWO_NEWLINES = 576;
 constexpr uint32_t STR_SEQUENCE_NUMBER = 855;
 constexpr uint32_t STR_SEQUENCE_BREAK = 856;
 constexpr uint32_t STR_OPEN_BRACKET = 857;
 constexpr uint32_t STR_DASH_NAMES = 858;
-constexpr uint32_t STR_TEXT = 860;
 constexpr uint32_t STR_PROGRAM_NAME = 861;
 constexpr uint32_t STR_USAGE_BREAK = 862;
 constexpr uint32_t STR_USAGE_OPTION = 863;
@@ -193,7 +191,7 @@ void DisplayHelpMenu() {
         }
         messaging_printMessage(nullptr, MSG_NORMAL, STR_USAGE_OPTION, row.names);
     }
-    messaging_printMessage(nullptr, MSG_NORMAL, STR_TWO_NEWLINES);
+    messaging_printMessage(nullptr, MSG_NORMAL, STR_BLANK_LINE);
 
     char text[kHelpRowSize];
     for (uint32_t i = 0; i < end; ++i) {
@@ -227,7 +225,7 @@ uint32_t DisplayExample(uint32_t argc, char** argv, RuleSequence* rules) {
     if (!table) return 0;
     uint32_t end = parser_parameterEndRow(table);
 
-    messaging_printMessage(nullptr, MSG_NORMAL, STR_NEWLINE);
+    messaging_printMessage(nullptr, MSG_NORMAL, STR_LINE_END);
     uint32_t words[kExampleWordRoom];
     uint32_t wordCount = 0;
     for (uint32_t a = 2; a < argc; ++a) {
@@ -267,7 +265,7 @@ uint32_t DisplayExample(uint32_t argc, char** argv, RuleSequence* rules) {
             }
             printEntry(entry, param);
         }
-        messaging_printMessage(nullptr, MSG_NORMAL, STR_NEWLINE);
+        messaging_printMessage(nullptr, MSG_NORMAL, STR_LINE_END);
     }
     if (listed == 0) {
         messaging_printMessage(nullptr, MSG_NORMAL, STR_SEQUENCES_NONE);

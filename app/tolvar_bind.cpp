@@ -11,14 +11,9 @@
 namespace {
 
 constexpr StringId kStrHeading = 1091;         // "Tolvar Binding Information"
-constexpr StringId kStrHexByte = 840;          // "%02X"
-constexpr StringId kStrBlankLine = 576;        // "\n\n"
 constexpr StringId kStrSequencing = 1093;      // "Host SW Sequencing"
-constexpr StringId kStrIndent = 888;           // four spaces
 constexpr StringId kStrConfiguredState = 1094; // "Configured State: %u"
 constexpr StringId kStrCurrentState = 1095;    // "Current State: %s / %u"
-constexpr StringId kStrEnabled = 117;
-constexpr StringId kStrDisabled = 118;
 
 constexpr const char* kBindingFileName = "tolvar_bind.bin";
 
@@ -51,18 +46,19 @@ StatusCode ShowTolvarBinding() {
 
     show(kStrHeading);
     show(STR_LINE_END);
-    for (uint8_t byte : data) messaging_printMessage(nullptr, MSG_NORMAL, kStrHexByte, byte);
-    show(kStrBlankLine);
+    for (uint8_t byte : data)
+        messaging_printMessage(nullptr, MSG_NORMAL, STR_HEX_BYTE_DIGITS, byte);
+    show(STR_BLANK_LINE);
     show(kStrSequencing);
     show(STR_LINE_END);
-    show(kStrIndent);
+    show(STR_INDENT);
     messaging_printMessage(nullptr, MSG_NORMAL, kStrConfiguredState, state & kConfiguredStateMask);
     show(STR_LINE_END);
-    show(kStrIndent);
+    show(STR_INDENT);
     const uint32_t current = (state >> kCurrentStateShift) & 1u;
     messaging_printMessage(nullptr, MSG_NORMAL, kStrCurrentState,
-                           getString(current ? kStrEnabled : kStrDisabled), current);
-    show(kStrBlankLine);
+                           getString(current ? STR_ENABLED : STR_DISABLED), current);
+    show(STR_BLANK_LINE);
 
     s = fileio_writeFile(kBindingFileName, data, TOLVAR_BINDING_DATA_SIZE);
     if (s != STATUS_SUCCESS) return fail(s);

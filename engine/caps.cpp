@@ -18,11 +18,6 @@ constexpr uint32_t kTextSize = 4096;
 constexpr StringId STR_FW_VERSION_FORMAT = 61;  // "%i.%i.%i.%i%s %s"
 constexpr StringId STR_SUFFIX_H = 62;
 constexpr StringId STR_SUFFIX_LP = 63;
-constexpr StringId STR_SKU_CORPORATE = 57;
-constexpr StringId STR_SKU_CONSUMER = 58;
-constexpr StringId STR_SKU_AUTOMOTIVE = 59;
-constexpr StringId STR_SKU_SLIM = 60;
-constexpr StringId STR_SKU_LITE = 777;
 
 constexpr MessageHeader kRuleReadHeader = messageHeader_make(0x03, 0x02);
 constexpr MessageHeader kRuleWriteHeader = messageHeader_make(0x03, 0x03);
@@ -220,11 +215,11 @@ StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
 
     StringId segmentName = -1;
     switch ((g_caps.platformRule >> 8) & 0xFu) {
-        case 2: segmentName = STR_SKU_SLIM; break;
-        case 3: segmentName = STR_SKU_CONSUMER; break;
-        case 4: segmentName = STR_SKU_CORPORATE; break;
-        case 5: segmentName = STR_SKU_LITE; break;
-        case 6: segmentName = STR_SKU_AUTOMOTIVE; break;
+        case 2: segmentName = STR_SLIM; break;
+        case 3: segmentName = STR_CONSUMER; break;
+        case 4: segmentName = STR_CORPORATE; break;
+        case 5: segmentName = STR_LITE; break;
+        case 6: segmentName = STR_AUTOMOTIVE; break;
         default: break;
     }
     if (segmentName >= 0)

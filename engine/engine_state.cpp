@@ -13,9 +13,6 @@ namespace {
 
 constexpr StringId kStrRegisterLine = 1086;    // "    FW %s%-*u0x%08lX\n"
 constexpr StringId kStrStatusRegister = 681;   // "Status Register"
-constexpr StringId kStrLineEnd = 282;          // "\n"
-constexpr StringId kStrGeneralFwInfo = 586;    // "General FW Information"
-constexpr StringId kStrText = 848;             // "%s\n"
 
 // Column where the register value starts, counted after "    FW ".
 constexpr int kRegisterValueColumn = 42;
@@ -95,7 +92,7 @@ StatusCode fwsts_showRegisters(const uint32_t* registers, uint32_t count, uint32
         messaging_printMessage(nullptr, MSG_NORMAL, kStrRegisterLine, label, width, i + 1,
                                static_cast<unsigned long>(registers[i]));
     }
-    messaging_printMessage(nullptr, MSG_NORMAL, kStrLineEnd);
+    messaging_printMessage(nullptr, MSG_NORMAL, STR_LINE_END);
 
     char text[kShowDecodeCapacity] = {};
     uint64_t length = sizeof text;
@@ -104,9 +101,9 @@ StatusCode fwsts_showRegisters(const uint32_t* registers, uint32_t count, uint32
     if (s != STATUS_SUCCESS) messaging_printMessage(nullptr, MSG_ERROR, s);
 
     if (text[0] != '\0') {
-        messaging_printMessage(nullptr, MSG_VERBOSE, kStrGeneralFwInfo);
-        messaging_printMessage(nullptr, MSG_VERBOSE, kStrLineEnd);
-        messaging_printMessage(nullptr, MSG_NORMAL, kStrText, static_cast<const char*>(text));
+        messaging_printMessage(nullptr, MSG_VERBOSE, STR_GENERAL_FW_INFO);
+        messaging_printMessage(nullptr, MSG_VERBOSE, STR_LINE_END);
+        messaging_printMessage(nullptr, MSG_NORMAL, STR_TEXT_LINE, static_cast<const char*>(text));
     }
     return STATUS_SUCCESS;
 }

@@ -1,13 +1,7 @@
 // The fuse (FPF) setting definitions, in the order of every walk over them. Rows
 // without a name are reached only by key.
 #include "engine/setting_tables.h"
-
-namespace {
-
-// Display groups: string-table entries.
-constexpr StringId GROUP_SECURITY_VERSION_NUMBERS = 42;  // "Security Version Numbers"
-
-}  // namespace
+#include "foundation/catalogue.h"
 
 const SettingDefinition FpfDefinitions[] = {
     {  // 0
@@ -1706,7 +1700,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = 0,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 90
         .fileId = 84,
@@ -1724,7 +1718,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = 0,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 91
         .fileId = 86,
@@ -1742,7 +1736,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 92
         .fileId = 85,
@@ -1760,7 +1754,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 93
         .fileId = 5,
@@ -1778,7 +1772,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = platform_maskOf({PlatformAttribute::AUTOMOTIVE}),
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 94
         .fileId = 87,
@@ -1796,7 +1790,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 95
         .fileId = 41,
@@ -1814,7 +1808,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = platform_maskOf({PlatformAttribute::AUTOMOTIVE}),
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 96
         .fileId = 88,
@@ -1832,7 +1826,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 97
         .fileId = 94,
@@ -1850,7 +1844,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 98
         .fileId = 91,
@@ -1868,7 +1862,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 99
         .fileId = 93,
@@ -1886,7 +1880,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 100
         .fileId = 92,
@@ -1904,7 +1898,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
     {  // 101
         .fileId = 89,
@@ -1922,7 +1916,7 @@ const SettingDefinition FpfDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_SECURITY_VERSION_NUMBERS,
+        .displayGroup = STR_SECURITY_VERSION_NUMBERS,
     },
 };
 

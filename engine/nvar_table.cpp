@@ -1,11 +1,11 @@
 // The NVAR setting definitions, in the order of every walk over them.
 #include "engine/setting_tables.h"
+#include "foundation/catalogue.h"
 
 namespace {
 
 // Display groups: string-table entries.
 constexpr StringId GROUP_END_OF_MANUFACTURING = 189;  // "End Of Manufacturing"
-constexpr StringId GROUP_GENERAL_FW_INFO = 586;  // "General FW Information"
 constexpr StringId GROUP_MELVO = 614;  // "Norvik(R) Melvo"
 constexpr StringId GROUP_YARVEL = 802;  // "Norvik(R) Yarvel"
 constexpr StringId GROUP_BRISTEL = 949;  // "Bristel"
@@ -805,7 +805,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x06,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 43
         .fileId = 116,
@@ -900,7 +900,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = platform_maskOf({PlatformAttribute::LITE}),
         .listingMask = SETTING_LISTED | 0x06,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 48
         .fileId = 120,
@@ -994,7 +994,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x06,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 53
         .fileId = 125,
@@ -1013,7 +1013,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = platform_maskOf({PlatformAttribute::CPU_906A_B06A_DEP}),
         .excluded = platform_maskOf({PlatformAttribute::SLIM, PlatformAttribute::LITE}),
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 54
         .fileId = 126,
@@ -1627,7 +1627,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 86
         .fileId = 138,
@@ -1704,7 +1704,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x02,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 90
         .fileId = 138,
@@ -1819,7 +1819,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x06,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 96
         .fileId = 138,
@@ -1857,7 +1857,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED | 0x06,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 98
         .fileId = 138,
@@ -1915,7 +1915,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 101
         .fileId = 138,
@@ -2086,7 +2086,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = platform_maskOf({PlatformAttribute::LITE}),
         .listingMask = SETTING_LISTED | 0x04,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 110
         .fileId = 141,
@@ -2407,7 +2407,7 @@ const SettingDefinition NvarDefinitions[] = {
         .required = {},
         .excluded = {},
         .listingMask = SETTING_LISTED,
-        .displayGroup = GROUP_GENERAL_FW_INFO,
+        .displayGroup = STR_GENERAL_FW_INFO,
     },
     {  // 127
         .fileId = 152,

@@ -21,19 +21,19 @@ void printBytes(const uint8_t* bytes, uint64_t count) {
         nvar_printHexDump(bytes, count);
         return;
     }
-    for (uint64_t i = 0; i < count; ++i) say(kStrByte, bytes[i]);
-    say(kStrLineEnd);
+    for (uint64_t i = 0; i < count; ++i) say(STR_HEX_BYTE_DIGITS, bytes[i]);
+    say(STR_LINE_END);
 }
 
 void sayMatch(const SettingDefinition* def) {
-    sayVerbose(kStrLineEnd);
+    sayVerbose(STR_LINE_END);
     sayVerbose(kStrVariable, def->name);
     sayVerbose(kStrDataMatch);
 }
 
 // The head of every mismatch: the setting's name and what went wrong.
 void sayMismatch(const SettingDefinition* def, StringId what) {
-    say(kStrLineEnd);
+    say(STR_LINE_END);
     say(kStrVariable, def->name);
     say(what);
     say(kStrExpecting);
@@ -203,7 +203,7 @@ StatusCode nvar_compareText(const SettingDefinition* def, uint8_t* data, uint64_
         bool match = false;
         for (uint32_t k = 0; k < SETTING_ENUM_COUNT && nvar_hasValueName(def, k); ++k) {
             if (strutils_compareNoCase(def->enumNames[k], expected) != 0) continue;
-            if (length == 0 && strutils_compareNoCase(expected, getString(kStrDisabled)) == 0)
+            if (length == 0 && strutils_compareNoCase(expected, getString(STR_DISABLED)) == 0)
                 match = true;
             else
                 match = nvar_enumMatches(def, k, v, width) != 0;
@@ -214,7 +214,7 @@ StatusCode nvar_compareText(const SettingDefinition* def, uint8_t* data, uint64_
             return STATUS_SUCCESS;
         }
         sayMismatch(def, kStrDataMismatch);
-        say(kStrQuoted, expected);
+        say(STR_QUOTED_LINE, expected);
         say(kStrFwReturned);
         if (length == 0) return STATUS_INTERNAL;
         for (uint32_t k = 0; k < SETTING_ENUM_COUNT && nvar_hasValueName(def, k); ++k)
@@ -232,14 +232,14 @@ StatusCode nvar_compareText(const SettingDefinition* def, uint8_t* data, uint64_
             return STATUS_SUCCESS;
         }
         sayMismatch(def, kStrDataMismatch);
-        say(kStrQuoted, expected);
+        say(STR_QUOTED_LINE, expected);
         say(kStrFwReturned);
-        if (length != 0) say(kStrQuoted, actual);
+        if (length != 0) say(STR_QUOTED_LINE, actual);
         return STATUS_INTERNAL;
     }
 
     sayMismatch(def, kStrDataMismatch);
-    say(kStrTextLine, expected);
+    say(STR_TEXT_LINE, expected);
     say(kStrFwReturned);
     if (length != 0) printBytes(v, bytesOf(width));
     return STATUS_INTERNAL;

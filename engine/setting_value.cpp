@@ -125,12 +125,12 @@ StatusCode guidCompareBytes(const SettingDefinition* def, const uint8_t* data, u
     if (expected == nullptr && count > 0) return STATUS_INTERNAL;
     if (count == length && length == SETTING_GUID_SIZE &&
         memutils_compare(expected, data, SETTING_GUID_SIZE) == 0) {
-        say(kStrLineEnd);
+        say(STR_LINE_END);
         sayVerbose(kStrVariable, def->name);
         sayVerbose(kStrDataMatch);
         return STATUS_SUCCESS;
     }
-    say(kStrLineEnd);
+    say(STR_LINE_END);
     say(kStrVariable, def->name);
     if (count != length) {
         say(kStrSizeMismatch);
@@ -160,12 +160,12 @@ StatusCode guidCompareText(const SettingDefinition* def, const uint8_t* data, ui
     uint8_t have[SETTING_GUID_SIZE];
     guidBytes(data, length, have);
     if (length == SETTING_GUID_SIZE && memutils_compare(want, have, SETTING_GUID_SIZE) == 0) {
-        say(kStrLineEnd);
+        say(STR_LINE_END);
         say(kStrVariable, def->name);
         sayVerbose(kStrDataMatch);
         return STATUS_SUCCESS;
     }
-    say(kStrLineEnd);
+    say(STR_LINE_END);
     say(kStrVariable, def->name);
     say(kStrDataMismatch);
     say(kStrExpecting);
@@ -212,7 +212,7 @@ int nvar_enumMatches(const SettingDefinition* def, uint32_t index, const uint8_t
 
 void nvar_printHexDump(const uint8_t* data, uint64_t count) {
     if (data == nullptr || count == 0) return;
-    say(kStrLineEnd);
+    say(STR_LINE_END);
     for (uint64_t row = 0; row * kDumpRow < count; ++row) {
         const uint64_t offset = row * kDumpRow;
         if (row == 0) say(kStrFirstRow);
@@ -222,7 +222,7 @@ void nvar_printHexDump(const uint8_t* data, uint64_t count) {
             else say(kStrBlankCell);
         }
     }
-    say(kStrLineEnd);
+    say(STR_LINE_END);
 }
 
 StatusCode nvar_formatGuid(const uint8_t id[SETTING_GUID_SIZE], char* text, uint64_t size,
@@ -235,7 +235,7 @@ StatusCode nvar_formatGuid(const uint8_t id[SETTING_GUID_SIZE], char* text, uint
         id[1], id[0], id[5], id[4], id[7], id[6], id[8], id[9], id[10], id[11], id[12], id[13],
         id[14], id[15]);
     if (s != STATUS_SUCCESS) return s;
-    if (print) say(kStrGuidLine, text);
+    if (print) say(STR_TEXT_BLANK_LINE, text);
     return STATUS_SUCCESS;
 }
 
@@ -249,7 +249,7 @@ StatusCode nvar_printValue(const SettingDefinition* def, uint8_t* data, uint64_t
     if (def->kind == SETTING_KIND_TEXT && !isKeyHash(def)) {
         const char* text = work.textAt(bytesOf(def->bitOffset));
         if (text[0] == '\0') say(kStrEmptyText);
-        else say(kStrTextLine, text);
+        else say(STR_TEXT_LINE, text);
         return STATUS_SUCCESS;
     }
 
@@ -268,7 +268,7 @@ StatusCode nvar_printValue(const SettingDefinition* def, uint8_t* data, uint64_t
             named = true;
         }
         if (named) {
-            if (def->valueWidth <= 8) say(kStrByte, v[0]);
+            if (def->valueWidth <= 8) say(STR_HEX_BYTE_DIGITS, v[0]);
             else say(kStrFourBytes, v[0], v[1], v[2], v[3]);
         }
     }
@@ -277,18 +277,18 @@ StatusCode nvar_printValue(const SettingDefinition* def, uint8_t* data, uint64_t
             // Nothing was read: the notice stands in for the value.
             say(kStrNoData);
         } else if (width <= 8) {
-            say(kStrHexByte, v[0]);
-            say(kStrLineEnd);
+            say(STR_HEX_BYTE, v[0]);
+            say(STR_LINE_END);
         } else if (width <= 128) {
-            for (uint64_t i = 0; i < bytesOf(width); ++i) say(kStrByte, v[i]);
+            for (uint64_t i = 0; i < bytesOf(width); ++i) say(STR_HEX_BYTE_DIGITS, v[i]);
             if (width == 16) say(kStrU16, static_cast<uint32_t>(v[0] | v[1] << 8));
             else if (width == 24 || width == 32) say(kStrU32, work.u32());
-            say(kStrLineEnd);
+            say(STR_LINE_END);
         } else {
             nvar_printHexDump(v, bytesOf(width));
         }
     }
-    say(kStrLineEnd);
+    say(STR_LINE_END);
     if (!isFuse(def) && isKeyHash(def)) say(kStrEncrypted);
     return STATUS_SUCCESS;
 }
@@ -392,7 +392,7 @@ StatusCode nvar_decodeCertEntry(SettingDefinition* def, uint8_t* data, uint64_t 
         StatusCode s = nvar_findDefByKey(def->fileId, part.subId, &partDef, SETTING_TABLE_NVAR);
         if (s != STATUS_SUCCESS) return s;
         s = part.decode(&partDef, data, length, op, out, outSize);
-        if (op == SETTING_OP_PRINT) say(kStrLineEnd);
+        if (op == SETTING_OP_PRINT) say(STR_LINE_END);
         if (s != STATUS_SUCCESS) return s;
     }
     return STATUS_SUCCESS;

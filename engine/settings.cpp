@@ -13,7 +13,6 @@ namespace {
 constexpr StringId kStrFpfListHeader = 22;   // " FPF Name \n -----...\n"
 constexpr StringId kStrNvarListHeader = 23;  // "\nSupported Variables:\n..."
 constexpr StringId kStrCertificateNote = 478;
-constexpr StringId kStrQuotedLine = 847;     // "\"%s\"\n"
 constexpr uint32_t kCorporateSegment = 4;
 
 struct TableView {
@@ -139,7 +138,7 @@ StatusCode nvar_listSupported(int restricted, uint32_t table, uint32_t mask) {
                            table == SETTING_TABLE_FPF ? kStrFpfListHeader : kStrNvarListHeader);
     nvar_sortByName(names, kept);
     for (uint32_t i = 0; i < kept; ++i)
-        messaging_printMessage(nullptr, MSG_NORMAL, kStrQuotedLine, names[i]);
+        messaging_printMessage(nullptr, MSG_NORMAL, STR_QUOTED_LINE, names[i]);
     memutils_free(names);
 
     if (table != SETTING_TABLE_NVAR) return STATUS_SUCCESS;

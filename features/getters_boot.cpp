@@ -8,7 +8,6 @@
 namespace {
 
 constexpr StringId STR_NOT_PRESENT = 494;
-constexpr StringId STR_VERSION = 653;  // "%u.%u.%u.%u"
 constexpr uint32_t kPartitionPresent = 0;
 constexpr uint32_t kPartitionNotPresent = 2;
 constexpr uint32_t kMaxPartitions = 3;
@@ -51,7 +50,7 @@ StatusCode GetBootPartitionVersion(uint32_t index, char* value, uint32_t size) {
     if (info.count < index + 1) return STATUS_SHORT_REPLY;
     const BootPartitionRecord& record = info.records[index];
     if (record.state == kPartitionPresent)
-        return value_compose(value, size, getString(STR_VERSION), uint32_t{record.major},
+        return value_compose(value, size, getString(STR_VERSION_FOUR_PART), uint32_t{record.major},
                              uint32_t{record.minor}, uint32_t{record.hotfix},
                              uint32_t{record.build});
     if (record.state == kPartitionNotPresent) return value_string(value, size, STR_NOT_PRESENT);

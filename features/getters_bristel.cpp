@@ -11,17 +11,12 @@
 
 namespace {
 
-constexpr StringId STR_RECORD_ID = 73;       // the id as a GUID text
-constexpr StringId STR_NOT_AVAILABLE = 104;
 constexpr StringId STR_VERSION = 123;        // "%d.%d"
-constexpr StringId STR_NOT_STARTED = 131;
-constexpr StringId STR_TEXT = 860;           // "%s"
 constexpr StringId STR_STARTED = 952;
 constexpr StringId STR_STOPPED = 953;
 constexpr StringId STR_DECIMAL = 962;        // "%d"
 constexpr StringId STR_YARVEL_DISABLED = 1013;
 constexpr StringId STR_CPU_NOT_SUPPORTED = 1014;
-constexpr StringId STR_START_DATE = 1020;    // "%FT%H:%MZ"
 constexpr StringId STR_EMPTY_TEXT = 1026;    // two double quotes
 
 constexpr size_t kYarvelIdBytes = sizeof(BristelRecord::yarvelId);
@@ -85,10 +80,10 @@ StatusCode GetBristelState(char* value, uint32_t size) {
     BristelState state = {};
     StatusCode status = bristel_getState(&state);
     if (status != STATUS_SUCCESS) return status;
-    StringId text = STR_VALUE_ENABLED;
+    StringId text = STR_ENABLED;
     if (state.flags & BRISTEL_STATE_CPU_NOT_SUPPORTED) text = STR_CPU_NOT_SUPPORTED;
     else if (state.flags & BRISTEL_STATE_YARVEL_DISABLED) text = STR_YARVEL_DISABLED;
-    else if (state.flags != 0) text = STR_VALUE_DISABLED;
+    else if (state.flags != 0) text = STR_DISABLED;
     return value_string(value, size, text);
 }
 
@@ -99,7 +94,7 @@ StatusCode GetBristelId(char* value, uint32_t size) {
     if (record.logState == BRISTEL_LOG_NOT_STARTED)
         return value_string(value, size, STR_NOT_AVAILABLE);
     const uint8_t* id = record.recordId;
-    return value_compose(value, size, getString(STR_RECORD_ID), getU32(id), getU16(id + 4),
+    return value_compose(value, size, getString(STR_UUID), getU32(id), getU16(id + 4),
                          getU16(id + 6), id[8], id[9], id[10], id[11], id[12], id[13], id[14],
                          id[15]);
 }
@@ -144,7 +139,7 @@ StatusCode GetLogStartDate(char* value, uint32_t size) {
     StatusCode status = GetBristelDataBlock(&block);
     if (status == STATUS_BRISTEL_NOT_STARTED) return value_string(value, size, STR_NOT_AVAILABLE);
     if (status != STATUS_SUCCESS) return status;
-    if (timeutils_formatUtc(value, size, getString(STR_START_DATE), block.logStartTime) == 0)
+    if (timeutils_formatUtc(value, size, getString(STR_UTC_TIME), block.logStartTime) == 0)
         return STATUS_INTERNAL;
     return STATUS_SUCCESS;
 }

@@ -7,22 +7,14 @@
 
 namespace {
 
-constexpr StringId STR_UNKNOWN = 40;
-constexpr StringId STR_CORPORATE = 57;
-constexpr StringId STR_CONSUMER = 58;
-constexpr StringId STR_AUTOMOTIVE = 59;
-constexpr StringId STR_SLIM = 60;
-constexpr StringId STR_LITE = 777;
 constexpr StringId STR_PRODUCTION = 121;
 constexpr StringId STR_PRE_PRODUCTION = 122;
 constexpr StringId STR_MOBILE = 647;
 constexpr StringId STR_DESKTOP = 648;
 constexpr StringId STR_SERVER = 649;
 constexpr StringId STR_WORK_STATION = 650;
-constexpr StringId STR_HEX32 = 925;   // "0x%08X"
 constexpr StringId STR_PRESENT_ENABLED = 1032;
 constexpr StringId STR_PRESENT_DISABLED = 1033;
-constexpr StringId STR_NOT_PRESENT = 1115;
 
 constexpr uint32_t kGavrelBits = (1u << 0) | (1u << 2);
 constexpr uint32_t kGavrelEnabledBit = 1u << 2;
@@ -60,7 +52,7 @@ StatusCode presentAndEnabled(uint32_t* present, uint32_t* enabled) {
 }
 
 StatusCode presentState(char* value, uint32_t size, bool present, bool enabled) {
-    if (!present) return value_string(value, size, STR_NOT_PRESENT);
+    if (!present) return value_string(value, size, STR_NOT_PRESENT_UPPER);
     return value_string(value, size, enabled ? STR_PRESENT_ENABLED : STR_PRESENT_DISABLED);
 }
 
@@ -124,7 +116,7 @@ StatusCode GetFwCapabilities(char* value, uint32_t size) {
     uint8_t slot[CAPS_RULE_SLOT_SIZE] = {};
     StatusCode status = caps_getPresentRule(slot);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_HEX32), slotWord(slot));
+    return value_compose(value, size, getString(STR_HEX_DWORD), slotWord(slot));
 }
 
 StatusCode GetNorvikGavrelStateInFw(char* value, uint32_t size) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr StringId STR_NOT_SET = 108;
-constexpr StringId STR_FOUR_PART_VERSION = 653;  // "%u.%u.%u.%u"
 constexpr StringId STR_AVAILABLE = 1072;
 
 constexpr uint32_t kEomFlowFile = 16;      // fuse "EOM Flow"
@@ -39,7 +37,7 @@ StatusCode GetOemChipsetInitVersion(char* value, uint32_t size) {
     uint8_t data[CHIPSET_INIT_DATA_SIZE] = {};
     StatusCode status = chipset_getInitData(data);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_FOUR_PART_VERSION),
+    return value_compose(value, size, getString(STR_VERSION_FOUR_PART),
                          readU16(data + kVersionOffsets[0]), readU16(data + kVersionOffsets[1]),
                          readU16(data + kVersionOffsets[2]), readU16(data + kVersionOffsets[3]));
 }

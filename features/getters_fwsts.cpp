@@ -9,8 +9,6 @@ namespace {
 
 constexpr StringId STR_IN_USE = 103;          // "*In Use" under the FPF column
 constexpr StringId STR_IN_USE_SHIFTED = 106;  // ten blanks first: under the UEP column
-constexpr StringId STR_YES = 119;
-constexpr StringId STR_NO = 120;
 constexpr StringId STR_PROTECTED = 126;
 constexpr StringId STR_UNPROTECTED = 127;
 

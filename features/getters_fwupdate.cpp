@@ -10,10 +10,7 @@
 
 namespace {
 
-constexpr StringId STR_YES = 119;
-constexpr StringId STR_NO = 120;
 constexpr StringId STR_UNKNOWN_LANGUAGE = 128;  // "Unknown (0x%02X)"
-constexpr StringId STR_CONFIG_ID = 925;         // "0x%08X"
 
 constexpr uint32_t kLoclTag = hci_partitionTag("LOCL");
 // A language name shows at most 49 characters.
@@ -51,7 +48,7 @@ StatusCode GetWlanUcodeConfigIdInstalled(char* value, uint32_t size) {
     uint32_t second = 0;
     StatusCode status = wcodIds(value, &installed, &second);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_CONFIG_ID), installed);
+    return value_compose(value, size, getString(STR_HEX_DWORD), installed);
 }
 
 StatusCode GetWirelessLanInFirmware(char* value, uint32_t size) {

@@ -13,15 +13,11 @@
 
 namespace {
 
-constexpr StringId STR_UUID = 73;
-constexpr StringId STR_BYTE_HEX = 109;  // "0x%02X"
 constexpr StringId STR_LINK_DOWN = 129;
 constexpr StringId STR_LINK_UP = 130;
-constexpr StringId STR_NOT_STARTED = 131;
 constexpr StringId STR_IN_PROCESS = 132;
 constexpr StringId STR_COMPLETED = 133;
 constexpr StringId STR_MAC = 134;
-constexpr StringId STR_UNSUPPORTED = 135;
 constexpr StringId STR_PKI = 137;
 constexpr StringId STR_NONE = 138;
 constexpr StringId STR_PROVISIONED = 148;
@@ -82,8 +78,8 @@ StatusCode ipv4Address(char* value, uint32_t size, int wired) {
 StatusCode ipv6Enablement(char* value, uint32_t size, uint32_t interfaceNumber) {
     if (value == nullptr) return STATUS_INTERNAL;
     const StatusCode status = GetGavrelIpv6Addresses(interfaceNumber, value, size);
-    const StringId text = status == STATUS_SUCCESS                   ? STR_VALUE_ENABLED
-                          : status == STATUS_IPV4_INTERFACE_DISABLED ? STR_VALUE_DISABLED
+    const StringId text = status == STATUS_SUCCESS                   ? STR_ENABLED
+                          : status == STATUS_IPV4_INTERFACE_DISABLED ? STR_DISABLED
                                                                      : STR_UNSUPPORTED;
     return value_string(value, size, text);
 }
@@ -246,7 +242,7 @@ StatusCode GetNorvikMerrow0MctpAddress(char* value, uint32_t size) {
     status = mapped(reply);
     if (status != STATUS_SUCCESS) return status;
     if (received < kMctpNeeded) return STATUS_SHORT_REPLY;
-    return value_compose(value, size, getString(STR_BYTE_HEX), reply[kMctpAddressOffset]);
+    return value_compose(value, size, getString(STR_HEX_BYTE), reply[kMctpAddressOffset]);
 }
 
 StatusCode GetSystemUuid(char* value, uint32_t size) {

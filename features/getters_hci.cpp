@@ -15,12 +15,8 @@
 namespace {
 
 constexpr StringId STR_GBE_VERSION = 72;  // "%.1f"
-constexpr StringId STR_NOT_AVAILABLE = 104;
-constexpr StringId STR_BYTE_HEX = 109;    // "0x%02X"
-constexpr StringId STR_HEX = 116;         // "%X"
 constexpr StringId STR_POST_BOOT = 124;
 constexpr StringId STR_PRE_BOOT = 125;
-constexpr StringId STR_MASK_HEX = 139;    // "0x%04X"
 constexpr StringId STR_TRUE = 183;
 constexpr StringId STR_FALSE = 184;
 constexpr StringId STR_OTHER = 660;
@@ -115,7 +111,7 @@ StatusCode stubByte(char* value, uint32_t size, uint32_t index) {
     uint32_t record[8] = {};
     StatusCode status = kaelcmd_stubByteValue(record);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_BYTE_HEX), record[index]);
+    return value_compose(value, size, getString(STR_HEX_BYTE), record[index]);
 }
 
 }  // namespace
@@ -144,7 +140,7 @@ StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t 
         mask = ((word >> 20) & 0xFFFu) | ((word >> 4) & 0xFu) << 12;
     else
         mask = ((word >> 8) & 0xFFFu) | (word & 0xFu) << 12;
-    return value_compose(value, size, getString(STR_MASK_HEX), mask);
+    return value_compose(value, size, getString(STR_HEX_WORD), mask);
 }
 
 StatusCode GetLastKaelResetReason(char* value, uint32_t size) {

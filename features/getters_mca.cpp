@@ -18,7 +18,6 @@ namespace {
 constexpr StringId STR_CANNOT_RETRIEVE_FUSES = 113;
 constexpr StringId STR_FUSES_CLEAN = 114;
 constexpr StringId STR_FUSES_DIRTY = 115;
-constexpr StringId STR_UNSUPPORTED = 135;
 constexpr StringId STR_SUPPORTED = 150;
 constexpr StringId STR_VERIFICATION_SUCCESSFUL = 964;
 constexpr StringId STR_INVALID_SIGNATURE = 965;

@@ -15,13 +15,10 @@
 namespace {
 
 constexpr StringId STR_NON_ZUMI_ADAPTER = 74;  // "Found an Norvik non-Zumi Wireless device\n"
-constexpr StringId STR_BYTE_HEX = 109;         // "0x%02X"
-constexpr StringId STR_HEX = 116;              // "%X"
 constexpr StringId STR_NO_ADAPTER = 140;       // "No Norvik WLAN card installed"
 constexpr StringId STR_FALLING_TRANS = 773;
 constexpr StringId STR_RISING_TRANS = 774;
 constexpr StringId STR_NOT_INSTALLED = 799;
-constexpr StringId STR_CONFIG_ID = 925;        // "0x%08X"
 constexpr StringId STR_SIGNATURE = 1002;       // "0x%05X"
 constexpr StringId STR_FULL_CYCLE_POLARITY = 1116;
 constexpr StringId STR_FULL_CYCLE_ALTERNATING = 1117;
@@ -55,7 +52,7 @@ StatusCode adapterIdByte(char* value, uint32_t size, uint32_t byte) {
     StatusCode status = adapterInfo(value, &info);
     if (status != STATUS_SUCCESS) return status;
     if (info.present == 0) return value_string(value, size, STR_NO_ADAPTER);
-    return value_compose(value, size, getString(STR_BYTE_HEX), (info.adapter.id >> (8 * byte)) & 0xFFu);
+    return value_compose(value, size, getString(STR_HEX_BYTE), (info.adapter.id >> (8 * byte)) & 0xFFu);
 }
 
 // Both wireless versions, read afresh; hardware 1 picks the hardware text.
@@ -124,7 +121,7 @@ StatusCode GetWlanUcodeConfigIdRequired(char* value, uint32_t size) {
     if (status != STATUS_SUCCESS) return status;
     if (info.present == 0 || info.adapter.capable == 0)
         return value_string(value, size, STR_NO_ADAPTER);
-    return value_compose(value, size, getString(STR_CONFIG_ID), info.adapter.id);
+    return value_compose(value, size, getString(STR_HEX_DWORD), info.adapter.id);
 }
 
 StatusCode GetWirelessLanHardware(char* value, uint32_t size) {
@@ -152,7 +149,7 @@ StatusCode GetHwGlitchDetection(char* value, uint32_t size) {
     uint32_t trc = 0;
     status = readTrc(value, &trc);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_BYTE_HEX), trc);
+    return value_compose(value, size, getString(STR_HEX_BYTE), trc);
 }
 
 StatusCode GetTrcPolarity(char* value, uint32_t size) {

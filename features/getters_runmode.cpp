@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr StringId kStrVersionQuad = 105;  // "%d.%d.%d.%04d"
-
 constexpr MessageHeader kInternalBuildRequest = messageHeader_make(0xF0, 0x13);
 constexpr MessageHeader kBindingRequest = messageHeader_make(MCA_GROUP, MCA_CMD_CHIPSET_BINDING);
 
@@ -53,7 +51,7 @@ StatusCode GetUlmarVersion(char* value, uint32_t size) {
     if (s != STATUS_SUCCESS) return s;
     const FwVersionQuad& v = version.ulmar;
     return strutils_compose(nullptr, value, size, static_cast<size_t>(size) - 1,
-                            getString(kStrVersionQuad), v.major, v.minor, v.hotfix, v.build);
+                            getString(STR_VERSION_PADDED), v.major, v.minor, v.hotfix, v.build);
 }
 
 StatusCode GetInternalBuildVersion(uint32_t* buildVersion) {

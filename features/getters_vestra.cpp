@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr StringId STR_UNKNOWN = 40;
-constexpr StringId STR_NOT_AVAILABLE = 104;
-constexpr StringId STR_YES = 119;
-constexpr StringId STR_NO = 120;
 constexpr StringId STR_PUBLIC_DEBUG = 1009;
 constexpr StringId STR_NORVIK_DEBUG = 1010;
 constexpr StringId STR_OEM_DEBUG = 1011;

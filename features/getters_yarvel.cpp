@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr StringId STR_NOT_SET = 108;
-constexpr StringId STR_HEX = 116;       // "%X"
-constexpr StringId STR_WORD_HEX = 139;  // "0x%04X"
-
 constexpr uint32_t kIdBytes = 32;
 constexpr uint32_t kKindNotSet = 0;
 constexpr uint32_t kKindRaw = 1;
@@ -56,7 +52,7 @@ StatusCode platformWord(char* value, uint32_t size, uint32_t offset) {
     StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply);
     if (status != STATUS_SUCCESS) return status;
     const uint32_t word = static_cast<uint32_t>(getLe(at(reply, offset), 2));
-    return value_compose(value, size, getString(STR_WORD_HEX), word);
+    return value_compose(value, size, getString(STR_HEX_WORD), word);
 }
 
 }  // namespace

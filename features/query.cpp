@@ -22,15 +22,9 @@
 
 namespace {
 
-constexpr StringId STR_UNKNOWN = 40;
 constexpr StringId STR_VALUE_MATCHES = 110;  // "%s: Success - Value matches FW value.\n"
-constexpr StringId STR_SUFFIX_FPF = 274;     // " FPF"
-constexpr StringId STR_SUFFIX_UEP = 275;     // " UEP"
-constexpr StringId STR_CHUNK = 342;          // "%.*s\n"
 constexpr StringId STR_PAD = 343;            // "% *c"
-constexpr StringId STR_NAME_VALUE = 344;     // "%s: %s\n"
 constexpr StringId STR_NAME_COLON = 345;     // "%s: "
-constexpr StringId STR_ARB_SVN = 1102;       // "%-3d [minimum allowed: %d]"
 // " IMAGE", " MINIMUM", " SOURCE": every ARB usage name takes one in the query.
 constexpr StringId kArbSuffixes[] = {941, 942, 943};
 
@@ -247,7 +241,7 @@ StatusCode compareNvar(const SettingDefinition& def, const char* name, const cha
     s = nvar_compareWithText(&def, expected, &scratch, SETTING_SOURCE_FILE);
     if (s == STATUS_SUCCESS) return matched(name);
     if (scratch.byteCount == 0) {
-        const char* disabled = getString(STR_VALUE_DISABLED);
+        const char* disabled = getString(STR_DISABLED);
         if (strutils_compareNoCase(g_featureValue, disabled) == 0 &&
             strutils_compareNoCase(expected, disabled) == 0)
             return matched(name);

@@ -15,18 +15,13 @@ char g_featureValue[FEATURE_VALUE_SIZE];
 namespace {
 
 constexpr uint32_t STR_CHILD_LINE = 24;          // "    %-45s%s\n"
-constexpr uint32_t STR_UNKNOWN = 40;             // "Unknown"
 constexpr uint32_t STR_VALUE_LINE = 338;         // "%-49s%s\n"
 constexpr uint32_t STR_LABEL_COLUMN = 339;       // "%-49s"
 constexpr uint32_t STR_FPF_CELL = 340;           // "%-49s%-12s"
 constexpr uint32_t STR_UEP_CELL = 341;           // "%-14s"
-constexpr uint32_t STR_CHUNK = 342;              // "%.*s\n"
 constexpr uint32_t STR_TIMER = 828;              // "[%f]\n"
 constexpr uint32_t STR_SUB_ITEM = 829;           // "%-8s%-41s%s\n"
-constexpr uint32_t STR_TEXT = 860;               // "%s"
-constexpr uint32_t STR_INDENT = 888;             // "    "
 constexpr uint32_t STR_CAPABILITY_LINE = 1043;   // "    %-45s%s\n"
-constexpr uint32_t STR_NOT_PRESENT = 1115;       // "NOT PRESENT"
 
 // Long top-level values wrap in chunks of 96 characters; each further chunk starts at
 // column 45, after these blanks.
@@ -59,7 +54,7 @@ StatusCode fpfLabel(uint32_t index, char (&label)[kFpfLabelSize]) {
 }
 
 bool isNotPresent(const char* value) {
-    return strutils_compareNoCase(value, getString(STR_NOT_PRESENT)) == 0;
+    return strutils_compareNoCase(value, getString(STR_NOT_PRESENT_UPPER)) == 0;
 }
 
 bool wantsTimerLine(uint32_t kind) {

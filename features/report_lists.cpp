@@ -12,18 +12,13 @@
 
 namespace {
 
-constexpr StringId STR_UNKNOWN = 40;
-constexpr StringId STR_PARTITION_VERSION = 105;  // "%d.%d.%d.%04d"
-constexpr StringId STR_NAME_VALUE = 344;         // "%s: %s\n"
 constexpr StringId STR_IUP_LABEL = 365;          // "%s FW Version"
 constexpr StringId STR_ARB_LABEL = 764;          // "    %s"
 constexpr StringId STR_EVENT_LABEL = 974;        // "Bristel Event [%d]"
 constexpr StringId STR_EVENT_VALUE = 975;        // "%s - %s"
 constexpr StringId STR_SINCE_FAILURE = 1018;
 constexpr StringId STR_SINCE_PRTC_RESET = 1019;
-constexpr StringId STR_EVENT_UTC = 1020;         // "%FT%H:%MZ"
 constexpr StringId STR_EVENT_SECONDS = 1021;     // "%u %s"
-constexpr StringId STR_ARB_SVN = 1102;           // "%-3d [minimum allowed: %d]"
 constexpr StringId STR_ARB_SVN_NOT_APPLICABLE = 1103;
 
 // The rows the list lines stand under.
@@ -73,7 +68,7 @@ const BristelEventType* eventType(uint8_t type) {
 
 // The log start plus the event's seconds as UTC, "%FT%H:%MZ"; 3 when nothing comes out.
 StatusCode utcText(uint64_t seconds, char (&text)[kTimeSize]) {
-    if (timeutils_formatUtc(text, kTimeSize, getString(STR_EVENT_UTC),
+    if (timeutils_formatUtc(text, kTimeSize, getString(STR_UTC_TIME),
                             static_cast<int64_t>(seconds)) == 0)
         return STATUS_INTERNAL;
     return STATUS_SUCCESS;
@@ -120,7 +115,7 @@ StatusCode ShowIupVersion(uint32_t tag, const PartitionInfo* records, uint32_t c
     const PartitionVersion v = record->version;
     const uint32_t major = v.major, minor = v.minor, hotfix = v.hotfix, build = v.build;
     StatusCode s = value_compose(g_featureValue, FEATURE_VALUE_SIZE,
-                                 getString(STR_PARTITION_VERSION), major, minor, hotfix, build);
+                                 getString(STR_VERSION_PADDED), major, minor, hotfix, build);
     char label[kLabelSize] = {};
     if (s == STATUS_SUCCESS) s = iupLabel(name, label);
     if (s != STATUS_SUCCESS) return s;

@@ -14,19 +14,11 @@
 
 namespace {
 
-constexpr StringId STR_UNKNOWN = 40;
 constexpr StringId STR_SUFFIX_KAEL_FW = 107;  // " Kael FW"
-constexpr StringId STR_NOT_SET = 108;
-constexpr StringId STR_FUSE_NUMBER = 109;     // "0x%02X"
-constexpr StringId STR_SUFFIX_FPF = 274;      // " FPF"
-constexpr StringId STR_SUFFIX_UEP = 275;      // " UEP"
-constexpr StringId STR_NAME_VALUE = 344;      // "%s: %s\n"
 constexpr StringId STR_LEGEND_ITEM = 346;     // "%s=%x"
-constexpr StringId STR_NAME_BLANK_LINE = 577; // "%s\n\n"
 constexpr StringId STR_LEGEND_START = 835;    // "    # "
 constexpr StringId STR_LEGEND_SEPARATOR = 836;  // ", "
 
-constexpr StringId GROUP_SECURITY_VERSION_NUMBERS = 42;
 constexpr uint32_t FILE_ID_GUID = 119;  // shown by its formatted text
 constexpr const char* kNvarNumberFormat = "0x%02x";
 constexpr const char* kEmptyText = "\"\"";
@@ -83,7 +75,7 @@ StatusCode nvarText(const SettingDefinition* def, StatusCode read, const Setting
     if (read != STATUS_SUCCESS)
         return value_string(g_featureValue, FEATURE_VALUE_SIZE, STR_UNKNOWN);
     if (value.byteCount == 0) {
-        const char* text = def->kind == SETTING_KIND_NUMBER ? getString(STR_VALUE_DISABLED)
+        const char* text = def->kind == SETTING_KIND_NUMBER ? getString(STR_DISABLED)
                            : def->kind == SETTING_KIND_TEXT ? kEmptyText
                                                             : "";
         return strutils_copy(nullptr, g_featureValue, FEATURE_VALUE_SIZE, text);
@@ -148,7 +140,7 @@ StatusCode ShowNvarValue(const SettingDefinition* definition, uint32_t mode) {
     SettingDefinition copy = *definition;
 
     if (copy.kind == SETTING_KIND_RAW_DUMP) {
-        print(MSG_NORMAL, STR_NAME_BLANK_LINE, definition->name);
+        print(MSG_NORMAL, STR_TEXT_BLANK_LINE, definition->name);
         StatusCode s = nvar_readValue(&copy, &value, SETTING_SOURCE_FILE, 0, SETTING_OP_PRINT);
         if (s != STATUS_SUCCESS) messaging_printMessage(nullptr, MSG_ERROR, s);
         return s;
@@ -178,7 +170,7 @@ StatusCode FpfValueText(StatusCode readStatus, const SettingValue* value, uint32
     if (readStatus != STATUS_SUCCESS) return value_string(text, size, STR_UNKNOWN);
     StatusCode s = copyFormattedText(*value, text, size);
     if (s != STATUS_SUCCESS || text[0] != 0) return s;
-    return value_compose(text, size, getString(STR_FUSE_NUMBER), number);
+    return value_compose(text, size, getString(STR_HEX_BYTE), number);
 }
 
 StatusCode ShowFpfValue(uint32_t index, uint32_t source, int display, int indented) {
@@ -253,7 +245,7 @@ StatusCode DisplayFpfTable(const FeatureRecord* row) {
                 if (def->displayGroup != SETTING_NO_GROUP) print(MSG_NORMAL, STR_LINE_END);
                 continue;
             }
-            if (def->displayGroup == GROUP_SECURITY_VERSION_NUMBERS && !svnBreakShown) {
+            if (def->displayGroup == STR_SECURITY_VERSION_NUMBERS && !svnBreakShown) {
                 print(MSG_NORMAL, STR_LINE_END);
                 svnBreakShown = true;
             }

@@ -7,9 +7,6 @@
 #include "foundation/catalogue.h"
 #include "foundation/strutils.h"
 
-inline constexpr StringId STR_VALUE_ENABLED = 117;
-inline constexpr StringId STR_VALUE_DISABLED = 118;
-
 // 3 for a missing buffer; otherwise the compose status.
 template <typename... A>
 StatusCode value_compose(char* value, uint32_t size, const char* format, const A&... args) {
@@ -30,5 +27,5 @@ inline StatusCode value_string(char* value, uint32_t size, StringId id) {
 
 // "Enabled" when set, "Disabled" when clear.
 inline StatusCode value_enabled(char* value, uint32_t size, bool set) {
-    return value_string(value, size, set ? STR_VALUE_ENABLED : STR_VALUE_DISABLED);
+    return value_string(value, size, set ? STR_ENABLED : STR_DISABLED);
 }

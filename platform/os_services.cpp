@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr StringId kStringNotAvailable = 104;
 constexpr StringId kStringOsVersion = 37;
 constexpr WarningId kWarnResetNeeded = 10;
 constexpr WarningId kWarnAdjustPrivileges = 27;
@@ -294,10 +293,10 @@ StatusCode getWirelessVersions(char* hardwareVersion, uint32_t hardwareSize, cha
     StatusCode status = found ? STATUS_SUCCESS : STATUS_INTERNAL;
     ErrorRecord record{};
     if (hardwareVersion[0] == 0)
-        status = strutils_copy(&record, hardwareVersion, hardwareSize, getString(kStringNotAvailable));
+        status = strutils_copy(&record, hardwareVersion, hardwareSize, getString(STR_NOT_AVAILABLE));
     if (driverVersion[0] == 0) {
         StatusCode copied =
-            strutils_copy(&record, driverVersion, driverSize, getString(kStringNotAvailable));
+            strutils_copy(&record, driverVersion, driverSize, getString(STR_NOT_AVAILABLE));
         if (status == STATUS_SUCCESS) status = copied;
     }
     return status;

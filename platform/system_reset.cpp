@@ -13,7 +13,6 @@ constexpr uint32_t kResetRequest = 0x00001000u;   // HCI group 0, command 0x10
 constexpr StringId kStringInitClient = 402;
 constexpr StringId kStringPrepareReset = 403;
 constexpr StringId kStringSendReset = 404;
-constexpr StringId kStringLineEnd = 282;
 constexpr StringId kStringResetBypassed = 678;
 constexpr StringId kStringPerformingReset = 88;
 constexpr StringId kStringRebootMessage = 89;
@@ -41,7 +40,7 @@ StatusCode performSystemReset(int bypass) {
     if (status != STATUS_SUCCESS) return status;
     if (state == FW_INIT_NORMAL) status = sendResetRequest();
     if (bypass) {
-        messaging_printMessage(nullptr, MSG_VERBOSE, kStringLineEnd);
+        messaging_printMessage(nullptr, MSG_VERBOSE, STR_LINE_END);
         messaging_printMessage(nullptr, MSG_VERBOSE, kStringResetBypassed);
         return status;
     }

@@ -221,22 +221,10 @@ bool validate(const Json* section, ProfileError* error) {
 
 void reset() { g_writtenRules.clear(); }
 
-const Json* find(const Json* object, const char* key) {
-    if (object == nullptr || !object->is_object()) return nullptr;
-    auto it = object->find(key);
-    return it == object->end() ? nullptr : &*it;
-}
-
-uint32_t u32(const Json* object, const char* key, uint32_t fallback) {
-    uint32_t v = fallback;
-    if (object != nullptr) profile_readU32(*object, key, "", 0, 0xFFFFFFFFu, &v, nullptr);
-    return v;
-}
-
 void putVersion(std::vector<uint8_t>* reply, const Json* object, const char* key,
                 const char* fallback) {
     uint16_t v[4] = {0, 0, 0, 0};
-    const Json* text = find(object, key);
+    const Json* text = client_member(object, key);
     if (!(text != nullptr && text->is_string() && parseVersion(text->get<std::string>(), v)))
         parseVersion(fallback, v);
     // Stored as minor, major, build, hotfix.
@@ -249,7 +237,7 @@ void putVersion(std::vector<uint8_t>* reply, const Json* object, const char* key
 // Version as major, minor, hotfix, build (boot partition and partition records).
 void putPlainVersion(std::vector<uint8_t>* reply, const Json* object, const char* fallback) {
     uint16_t v[4] = {0, 0, 0, 0};
-    const Json* text = find(object, "version");
+    const Json* text = client_member(object, "version");
     if (!(text != nullptr && text->is_string() && parseVersion(text->get<std::string>(), v)))
         parseVersion(fallback, v);
     for (uint16_t x : v) client_putU16(reply, x);
@@ -272,7 +260,7 @@ uint32_t tagOf(const std::string& name) {
 
 void putPartitions(const Json* section, uint32_t header, uint32_t tag,
                    std::vector<uint8_t>* reply) {
-    const Json* list = find(section, "partitions");
+    const Json* list = client_member(section, "partitions");
     std::vector<const Json*> chosen;
     if (list != nullptr && list->is_array())
         for (const Json& p : *list) {
@@ -295,24 +283,24 @@ void putPartitions(const Json* section, uint32_t header, uint32_t tag,
         pad(reply, start + 12);
         putPlainVersion(reply, p, "0.0.0.0");
         pad(reply, start + 24);
-        client_putU32(reply, u32(p, "tcbSvn", 0));
+        client_putU32(reply, client_u32(p, "tcbSvn", 0));
         pad(reply, start + 88);
     }
 }
 
 void putBootPartitions(const Json* section, uint32_t header, std::vector<uint8_t>* reply) {
-    const Json* boot = find(section, "bootPartitions");
-    const Json* list = find(boot, "partitions");
+    const Json* boot = client_member(section, "bootPartitions");
+    const Json* list = client_member(boot, "partitions");
     size_t records = (list != nullptr && list->is_array()) ? list->size() : 0;
     putHeader(reply, header, 0);
-    reply->push_back(static_cast<uint8_t>(u32(boot, "count", static_cast<uint32_t>(records))));
-    reply->push_back(static_cast<uint8_t>(u32(boot, "current", 0)));
-    reply->push_back(static_cast<uint8_t>(u32(boot, "next", 0)));
-    reply->push_back(static_cast<uint8_t>(u32(boot, "flags", 0)));
+    reply->push_back(static_cast<uint8_t>(client_u32(boot, "count", static_cast<uint32_t>(records))));
+    reply->push_back(static_cast<uint8_t>(client_u32(boot, "current", 0)));
+    reply->push_back(static_cast<uint8_t>(client_u32(boot, "next", 0)));
+    reply->push_back(static_cast<uint8_t>(client_u32(boot, "flags", 0)));
     for (size_t i = 0; i < records; ++i) {
         const size_t start = reply->size();
         putPlainVersion(reply, &(*list)[i], "0.0.0.0");
-        client_putU32(reply, u32(&(*list)[i], "state", 0));
+        client_putU32(reply, client_u32(&(*list)[i], "state", 0));
         pad(reply, start + 32);
     }
 }
@@ -323,7 +311,7 @@ void putHwInfo(const Json* section, uint32_t header, uint32_t type, std::vector<
         putHeader(reply, header, kFailed);
         return;
     }
-    const Json* value = find(section, kKeys[type]);
+    const Json* value = client_member(section, kKeys[type]);
     if (value != nullptr && value->is_null()) {
         putHeader(reply, header, kFailed);
         return;
@@ -344,9 +332,9 @@ void putHwInfo(const Json* section, uint32_t header, uint32_t type, std::vector<
             break;
         }
         default:
-            client_putU32(reply, u32(value, "components", 1));
-            client_putU32(reply, u32(value, "jedec1", 0));
-            client_putU32(reply, u32(value, "jedec2", 0));
+            client_putU32(reply, client_u32(value, "components", 1));
+            client_putU32(reply, client_u32(value, "jedec1", 0));
+            client_putU32(reply, client_u32(value, "jedec2", 0));
             break;
     }
 }
@@ -356,7 +344,7 @@ bool ruleValue(const Json* section, uint32_t id, uint32_t* value) {
         *value = w->second;
         return true;
     }
-    const Json* v = find(find(section, "rules"), std::to_string(id).c_str());
+    const Json* v = client_member(client_member(section, "rules"), std::to_string(id).c_str());
     uint64_t x = 0;
     if (v == nullptr || v->is_null() || !profile_valueU64(*v, "", 0, 0xFFFFFFFFu, &x, nullptr))
         return false;
@@ -404,7 +392,7 @@ void handle(const Json* section, const uint8_t* request, size_t length,
     const uint32_t arg = hasArg ? client_readU32(request + 4) : 0;
     switch (key) {
         case 0x02FF: {  // firmware versions
-            const Json* versions = find(section, "fwVersion");
+            const Json* versions = client_member(section, "fwVersion");
             putHeader(reply, header, 0);
             putVersion(reply, versions, "code", "16.1.25.1885");
             putVersion(reply, versions, "second", "16.1.25.1885");
@@ -413,7 +401,7 @@ void handle(const Json* section, const uint8_t* request, size_t length,
         }
         case 0x0AFF:  // boot state word
             putHeader(reply, header, 0);
-            client_putU32(reply, u32(section, "bootState", 0));
+            client_putU32(reply, client_u32(section, "bootState", 0));
             client_putU32(reply, 0);
             break;
         case 0x1CFF:  // partition records
@@ -425,7 +413,7 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             break;
         case 0x1FFF:  // last reset reason
             putHeader(reply, header, 0);
-            reply->push_back(static_cast<uint8_t>(u32(section, "lastResetReason", 0)));
+            reply->push_back(static_cast<uint8_t>(client_u32(section, "lastResetReason", 0)));
             pad(reply, 8);
             break;
         case 0x24FF:  // hardware information
@@ -436,20 +424,20 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             putHwInfo(section, header, arg, reply);
             break;
         case 0x12F0: {  // chipset information
-            const Json* chipset = find(section, "chipset");
+            const Json* chipset = client_member(section, "chipset");
             putHeader(reply, header, 0);
-            client_putU16(reply, static_cast<uint16_t>(u32(chipset, "deviceId", 0x7A8C)));
+            client_putU16(reply, static_cast<uint16_t>(client_u32(chipset, "deviceId", 0x7A8C)));
             pad(reply, 9);
-            reply->push_back(static_cast<uint8_t>(u32(chipset, "revision", 1)));
+            reply->push_back(static_cast<uint8_t>(client_u32(chipset, "revision", 1)));
             pad(reply, 12);
-            reply->push_back(static_cast<uint8_t>(u32(chipset, "flags", 3)));
+            reply->push_back(static_cast<uint8_t>(client_u32(chipset, "flags", 3)));
             pad(reply, 16);
-            client_putU32(reply, u32(chipset, "replacement", 0));
+            client_putU32(reply, client_u32(chipset, "replacement", 0));
             break;
         }
         case 0x14F0:  // one byte of information
             putHeader(reply, header, 0);
-            reply->push_back(static_cast<uint8_t>(u32(section, "f0Cmd14", 0)));
+            reply->push_back(static_cast<uint8_t>(client_u32(section, "f0Cmd14", 0)));
             pad(reply, 8);
             break;
         case 0x13F0: {  // internal build version
@@ -473,7 +461,7 @@ void handle(const Json* section, const uint8_t* request, size_t length,
             }
             putHeader(reply, header, 0);
             client_putU32(reply, arg);
-            reply->push_back(static_cast<uint8_t>(u32(section, "ruleDataLength", 4)));
+            reply->push_back(static_cast<uint8_t>(client_u32(section, "ruleDataLength", 4)));
             client_putU32(reply, value);
             break;
         }

@@ -29,9 +29,10 @@ StatusCode GetLicenseInfo(LicenseInfo* out);
 StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t size);
 
 struct BristelDataBlock;
-// The data block of the held Bristel record; 794 when the log has not started, with the block
-// copied all the same.
-StatusCode GetBristelDataBlock(BristelDataBlock* block);
+// The data block of the held Bristel record and the number of its bytes received; 794 when the
+// log has not started, with the block copied all the same; 240 when the record stops before
+// the log state.
+StatusCode GetBristelDataBlock(BristelDataBlock* block, uint64_t* received);
 
 #pragma pack(push, 1)
 // The Vestra consent and debug policy reply (command 8).

@@ -45,8 +45,9 @@ void runBristel() {
     bristel_getState(&state);
     bristel_resetState();
     static BristelRecord record;
-    bristel_getRecord(&record);
-    bristel_getRecord(&record);
+    uint64_t received = 0;
+    bristel_getRecord(&record, &received);
+    bristel_getRecord(&record, &received);
 }
 
 void runYarvel() {

@@ -52,8 +52,9 @@ void runBristel() {
 
 void runYarvel() {
     static YarvelReply reply;
+    uint64_t received = 0;
     for (uint8_t command : {YARVEL_CMD_STATE, YARVEL_CMD_OS_CONTROL, YARVEL_CMD_PLATFORM_ID})
-        yarvel_query(command, &reply);
+        yarvel_query(command, &reply, &received);
     yarvel_setState(1, &reply);
     uint32_t v = 0;
     yarvel_isPlatIdAvailable(&v);

@@ -1,6 +1,7 @@
 // Helpers shared by several getters, and getters that no feature row names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/types.h"
@@ -47,9 +48,12 @@ struct VestraDebugPolicy {
 };
 #pragma pack(pop)
 static_assert(sizeof(VestraDebugPolicy) == 12);
+static_assert(offsetof(VestraDebugPolicy, consent) == 8);
+static_assert(offsetof(VestraDebugPolicy, policy) == 10);
 
-// The debug policy, held for the run from the first accepted reply on.
-StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out);
+// The debug policy as received, held for the run from the first accepted reply on, and the
+// number of its bytes that the engine sent.
+StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out, uint64_t* received);
 // Empties the debug policy store (process start state); for tests.
 void ResetVestraDebugPolicy();
 

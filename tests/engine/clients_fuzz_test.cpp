@@ -64,7 +64,8 @@ void runVestra() {
     vestra_resetState();
     VestraTokenStatus token = {};
     uint32_t v = 0;
-    vestra_getTokenStatus(&token);
+    uint64_t received = 0;
+    vestra_getTokenStatus(&token, &received);
     vestra_isTokenPresent(&v);
     uint8_t reply[VESTRA_QUERY13_REPLY_SIZE] = {};
     vestra_query13(reply);

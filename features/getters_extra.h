@@ -13,6 +13,12 @@ StatusCode GetCapabilityState(char* value, uint32_t size, uint32_t mask);
 // Version text of boot partition index (0 to 2): 240 past the partition count.
 StatusCode GetBootPartitionVersion(uint32_t index, char* value, uint32_t size);
 
+// The license reply's fields, offsets from the reply start.
+inline constexpr uint64_t LICENSE_REPLY_WORD_OFFSET = 4;       // u32
+inline constexpr uint64_t LICENSE_REPLY_BYTE8_OFFSET = 8;      // u8
+inline constexpr uint64_t LICENSE_REPLY_INSTALLED_OFFSET = 9;  // u8, non-zero: installed
+inline constexpr uint64_t LICENSE_REPLY_PERIODS_OFFSET = 10;   // u8, license period count
+
 #pragma pack(push, 1)
 // What the license reply carries, bytes 4 to 10.
 struct LicenseInfo {
@@ -24,7 +30,9 @@ struct LicenseInfo {
 #pragma pack(pop)
 static_assert(sizeof(LicenseInfo) == 7);
 
-StatusCode GetLicenseInfo(LicenseInfo* out);
+// The license reply's fields and the number of its bytes that the engine sent; a field past
+// them is 0 and was not sent.
+StatusCode GetLicenseInfo(LicenseInfo* out, uint64_t* received);
 
 // The read (write 0) or write (write 1) master mask of a flash region as "0x%04X".
 StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t size);

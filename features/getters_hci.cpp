@@ -308,10 +308,10 @@ StatusCode GetAutoBistState(char* value, uint32_t size) {
     uint64_t received = 0;
     StatusCode status = hciQuery(kAutoBistRequest, reply, sizeof reply, &received);
     if (status != STATUS_SUCCESS) return status;
+    // The state word ends the reply: fewer than 16 bytes give 240.
     uint32_t marker = 0;
     uint32_t state = 0;
-    if (received < kAutoBistReplySize ||
-        !bytes_readU32(reply, received, kAutoBistMarkerOffset, &marker) ||
+    if (!bytes_readU32(reply, received, kAutoBistMarkerOffset, &marker) ||
         !bytes_readU32(reply, received, kAutoBistStateOffset, &state))
         return STATUS_SHORT_REPLY;
     if (marker != 1) return STATUS_INTERNAL;
@@ -324,10 +324,9 @@ StatusCode GetWirelessNemburStatus(char* value, uint32_t size) {
     uint64_t received = 0;
     StatusCode status = hciQuery(kNemburRequest, reply, sizeof reply, &received);
     if (status != STATUS_SUCCESS) return status;
+    // The state word ends the reply: fewer than 8 bytes give 240.
     uint32_t state = 0;
-    if (received < kNemburReplySize ||
-        !bytes_readU32(reply, received, kNemburStateOffset, &state))
-        return STATUS_SHORT_REPLY;
+    if (!bytes_readU32(reply, received, kNemburStateOffset, &state)) return STATUS_SHORT_REPLY;
     if (state > 1) return STATUS_INTERNAL;
     return value_enabled(value, size, state == 1);
 }

@@ -1,24 +1,30 @@
 // Bristel client commands: the state query and the event record with its run cache.
 #include "engine/bristel.h"
 
+#include <cstddef>
+
 #include "engine/caps.h"
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 
 namespace {
 
 constexpr uint64_t kTransportMinimum = 8;
 constexpr uint16_t kRecordPayloadLength = 20;
+static_assert(BRISTEL_STATUS_OFFSET == offsetof(BristelRecord, status) &&
+              BRISTEL_STATUS_OFFSET == offsetof(BristelState, status));
 
 BristelRecord g_record = {};
+uint64_t g_recordLength = 0;
 uint32_t g_recordFilled = 0;
 
-StatusCode mappedStatus(const uint8_t* reply) {
-    const uint32_t code = static_cast<uint32_t>(reply[4]) | static_cast<uint32_t>(reply[5]) << 8 |
-                          static_cast<uint32_t>(reply[6]) << 16 |
-                          static_cast<uint32_t>(reply[7]) << 24;
+// The status at 4, which the transport minimum covers.
+StatusCode mappedStatus(const void* reply, uint64_t length) {
+    uint32_t code = 0;
+    if (!bytes_readU32(reply, length, BRISTEL_STATUS_OFFSET, &code)) return STATUS_SHORT_REPLY;
     return quorl_mapResultToStatus(code, QUORL_CLIENT_BRISTEL);
 }
 
@@ -32,13 +38,15 @@ StatusCode bristel_getState(BristelState* out) {
     StatusCode s = quorl_transact(QUORL_CLIENT_BRISTEL, &request, sizeof request, reply, &length,
                                   kTransportMinimum, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    s = mappedStatus(reply);
+    s = mappedStatus(reply, length);
     if (s != STATUS_SUCCESS) return s;
+    if (!bytes_covers(length, offsetof(BristelState, flags), sizeof out->flags))
+        return STATUS_SHORT_REPLY;
     return memutils_copy(out, sizeof *out, reply, sizeof reply);
 }
 
-StatusCode bristel_getRecord(BristelRecord* out) {
-    if (out == nullptr) return STATUS_INTERNAL;
+StatusCode bristel_getRecord(BristelRecord* out, uint64_t* received) {
+    if (out == nullptr || received == nullptr) return STATUS_INTERNAL;
     if (!g_recordFilled) {
         g_record = BristelRecord{};
         uint8_t request[sizeof(BristelHeader) + kRecordPayloadLength] = {};
@@ -48,14 +56,31 @@ StatusCode bristel_getRecord(BristelRecord* out) {
         StatusCode s = quorl_transact(QUORL_CLIENT_BRISTEL, request, sizeof request, &g_record,
                                       &length, kTransportMinimum, QUORL_TIMEOUT_MS);
         if (s != STATUS_SUCCESS) return s;
-        s = mappedStatus(reinterpret_cast<const uint8_t*>(&g_record));
+        s = mappedStatus(&g_record, length);
         if (s != STATUS_SUCCESS) return s;
+        g_recordLength = length;
         g_recordFilled = 1;
     }
+    *received = g_recordLength;
     return memutils_copy(out, sizeof *out, &g_record, sizeof g_record);
+}
+
+uint32_t bristel_listedEvents(const BristelRecord* record, uint64_t received) {
+    uint32_t count = 0;
+    if (record == nullptr ||
+        !bytes_readU32(record, received, offsetof(BristelRecord, eventCount), &count))
+        return 0;
+    constexpr uint64_t kEventsOffset = offsetof(BristelRecord, events);
+    const uint64_t whole = received > kEventsOffset
+                               ? (received - kEventsOffset) / sizeof(BristelEvent)
+                               : 0;
+    uint64_t n = count < BRISTEL_MAX_EVENTS ? count : BRISTEL_MAX_EVENTS;
+    if (n > whole) n = whole;
+    return static_cast<uint32_t>(n);
 }
 
 void bristel_resetState() {
     g_record = BristelRecord{};
+    g_recordLength = 0;
     g_recordFilled = 0;
 }

@@ -30,6 +30,7 @@ struct BristelState {
     uint32_t flags;  // bit 0 Yarvel disabled, bit 1 processor not supported
 };
 static_assert(sizeof(BristelState) == 16);
+static_assert(offsetof(BristelState, flags) == 12);
 
 // The record's data block (record offset 96).
 struct BristelDataBlock {
@@ -70,13 +71,19 @@ static_assert(sizeof(BristelRecord) == 6284);
 static_assert(offsetof(BristelRecord, data) == 96);
 static_assert(offsetof(BristelRecord, counters) == 1380);
 static_assert(offsetof(BristelRecord, eventCount) == 1444);
+static_assert(offsetof(BristelRecord, events) == 1448);
 
 #pragma pack(pop)
 
-// 3 when out is missing or the capability rules are not loaded.
+// 3 when out is missing or the capability rules are not loaded; 240 when the reply does not
+// reach the flags.
 StatusCode bristel_getState(BristelState* out);
-// The record, held for the run from the first success on.
-StatusCode bristel_getRecord(BristelRecord* out);
+// The record as received, held for the run from the first success on, and the number of its
+// bytes that the engine sent: the bytes past them are zero and hold no field.
+StatusCode bristel_getRecord(BristelRecord* out, uint64_t* received);
+// The events of a record that a list shows: the announced count, at most BRISTEL_MAX_EVENTS,
+// and no more than the received bytes hold whole (none when they do not reach the count).
+uint32_t bristel_listedEvents(const BristelRecord* record, uint64_t received);
 
 // Empties the record cache (process start state); for tests.
 void bristel_resetState();

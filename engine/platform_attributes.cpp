@@ -17,6 +17,7 @@
 #include "engine/setting_value.h"
 #include "engine/wlan.h"
 #include "engine/yarvel.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
 #include "platform/os_services.h"
@@ -55,12 +56,6 @@ constexpr uint32_t kOsEfi = 3;
 constexpr uint64_t kManageabilityMinimum = 12;  // transport minimum
 constexpr uint64_t kManageabilityStatusEnd = 16;
 constexpr uint64_t kManageabilityNeeded = 27;
-constexpr uint64_t kIpv6CountEnd = GAVREL_IPV6_COUNT_OFFSET + 4;
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 uint32_t bit(uint32_t value, uint32_t n) { return (value >> n) & 1u; }
 
@@ -71,7 +66,8 @@ void setIf(bool condition, A attribute) {
 // A cached rule slot as its u32 value (the slot is copied whatever the loaded flag says).
 uint32_t slotValue(StatusCode (*get)(uint8_t*)) {
     uint8_t slot[CAPS_RULE_SLOT_SIZE] = {};
-    return get(slot) == STATUS_SUCCESS ? readU32(slot) : 0;
+    uint32_t value = 0;
+    return get(slot) == STATUS_SUCCESS && bytes_readU32(slot, sizeof slot, 0, &value) ? value : 0;
 }
 
 bool ulmarMinorOutside() {
@@ -121,7 +117,8 @@ void ipv6Bits(uint32_t interfaceNumber, A hardware, A address) {
                           &received))
         return;
     platform_setAttribute(hardware);
-    setIf(received >= kIpv6CountEnd && readU32(reply + GAVREL_IPV6_COUNT_OFFSET) != 0, address);
+    uint32_t count = 0;
+    setIf(bytes_readU32(reply, received, GAVREL_IPV6_COUNT_OFFSET, &count) && count != 0, address);
 }
 
 bool wlanMacAddressAvailable() {

@@ -1,6 +1,7 @@
 // Commands of the engine's Vestra client (client 24): the debug token status, held for the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/types.h"
@@ -24,13 +25,16 @@ struct VestraTokenStatus {
     uint8_t reserved2[2];
 };
 static_assert(sizeof(VestraTokenStatus) == 12);
+static_assert(offsetof(VestraTokenStatus, errorCode) == 8);
+static_assert(offsetof(VestraTokenStatus, flags) == 9);
 #pragma pack(pop)
 
 inline constexpr uint32_t VESTRA_QUERY13_REPLY_SIZE = 40;
 
-// The token status, held for the run from the first success on.
-StatusCode vestra_getTokenStatus(VestraTokenStatus* out);
-// Flags bit 0 of the held token status.
+// The token status as received, held for the run from the first success on, and the number of
+// its bytes that the engine sent: the bytes past them are zero and hold no field.
+StatusCode vestra_getTokenStatus(VestraTokenStatus* out, uint64_t* received);
+// Flags bit 0 of the held token status; 240 when it stops before the flags.
 StatusCode vestra_isTokenPresent(uint32_t* out);
 
 // Reached by no run mode.

@@ -8,6 +8,7 @@
 #include "engine/quorl.h"
 #include "engine/result_map.h"
 #include "engine/setting_value.h"
+#include "foundation/bytes.h"
 
 namespace {
 
@@ -15,28 +16,35 @@ constexpr uint64_t kTransportMinimum = 4;
 constexpr uint32_t kConfigStateFile = 127;  // "NVAR Configuration State"
 constexpr uint32_t kYarvelSupportFile = 152;
 
-StatusCode exchange(const YarvelRequest& request, YarvelReply* reply) {
+// The transport minimum stops short of the status, so the status is read only when it came.
+StatusCode exchange(const YarvelRequest& request, YarvelReply* reply, uint64_t* received) {
     uint64_t length = sizeof *reply;
     StatusCode s = quorl_transact(QUORL_CLIENT_YARVEL, &request, sizeof request, reply, &length,
                                   kTransportMinimum, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    return quorl_mapResultToStatus(reply->status, QUORL_CLIENT_YARVEL);
+    *received = length;
+    uint32_t status = 0;
+    if (!bytes_readU32(reply, length, YARVEL_STATUS_OFFSET, &status)) return STATUS_SHORT_REPLY;
+    return quorl_mapResultToStatus(status, QUORL_CLIENT_YARVEL);
 }
 
 }  // namespace
 
-StatusCode yarvel_query(uint8_t command, YarvelReply* reply) {
-    if (reply == nullptr) return STATUS_INTERNAL;
+StatusCode yarvel_query(uint8_t command, YarvelReply* reply, uint64_t* received) {
+    if (reply == nullptr || received == nullptr) return STATUS_INTERNAL;
     YarvelRequest request = {};
     request.command = command;
-    return exchange(request, reply);
+    return exchange(request, reply, received);
 }
 
 StatusCode yarvel_isPlatIdAvailable(uint32_t* out) {
     if (out == nullptr || !caps_isLoaded()) return STATUS_INTERNAL;
     YarvelReply reply = {};
-    StatusCode s = yarvel_query(YARVEL_CMD_STATE, &reply);
+    uint64_t received = 0;
+    StatusCode s = yarvel_query(YARVEL_CMD_STATE, &reply, &received);
     if (s != STATUS_SUCCESS) return s;
+    uint8_t state = 0;
+    if (!bytes_readU8(&reply, received, YARVEL_STATE_OFFSET, &state)) return STATUS_SHORT_REPLY;
 
     SettingValue configState = {};
     s = nvar_readValueByKey(kConfigStateFile, SETTING_SUB_ID_FILE_VALUE, &configState,
@@ -48,7 +56,7 @@ StatusCode yarvel_isPlatIdAvailable(uint32_t* out) {
     s = hci_getBiosBootState(0, &postBoot);
     if (s != STATUS_SUCCESS) return s;
 
-    const bool unavailable = configState.value[0] == 1 && postBoot == 1 && reply.data[0] == 0;
+    const bool unavailable = configState.value[0] == 1 && postBoot == 1 && state == 0;
     *out = unavailable ? 0 : 1;
     return STATUS_SUCCESS;
 }
@@ -59,7 +67,8 @@ StatusCode yarvel_setState(uint8_t value, YarvelReply* reply) {
     request.command = YARVEL_CMD_SET_STATE;
     request.payloadLength = 1;
     request.payload[0] = value;
-    return exchange(request, reply);
+    uint64_t received = 0;
+    return exchange(request, reply, &received);
 }
 
 StatusCode yarvel_isSupported(uint32_t* out) {

@@ -1,6 +1,7 @@
 // Helpers shared by several getters, and getters that no feature row names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/types.h"
@@ -11,6 +12,12 @@ StatusCode GetCapabilityState(char* value, uint32_t size, uint32_t mask);
 
 // Version text of boot partition index (0 to 2): 240 past the partition count.
 StatusCode GetBootPartitionVersion(uint32_t index, char* value, uint32_t size);
+
+// The license reply's fields, offsets from the reply start.
+inline constexpr uint64_t LICENSE_REPLY_WORD_OFFSET = 4;       // u32
+inline constexpr uint64_t LICENSE_REPLY_BYTE8_OFFSET = 8;      // u8
+inline constexpr uint64_t LICENSE_REPLY_INSTALLED_OFFSET = 9;  // u8, non-zero: installed
+inline constexpr uint64_t LICENSE_REPLY_PERIODS_OFFSET = 10;   // u8, license period count
 
 #pragma pack(push, 1)
 // What the license reply carries, bytes 4 to 10.
@@ -23,15 +30,18 @@ struct LicenseInfo {
 #pragma pack(pop)
 static_assert(sizeof(LicenseInfo) == 7);
 
-StatusCode GetLicenseInfo(LicenseInfo* out);
+// The license reply's fields and the number of its bytes that the engine sent; a field past
+// them is 0 and was not sent.
+StatusCode GetLicenseInfo(LicenseInfo* out, uint64_t* received);
 
 // The read (write 0) or write (write 1) master mask of a flash region as "0x%04X".
 StatusCode FormatRegionAccess(int write, uint32_t region, char* value, uint32_t size);
 
 struct BristelDataBlock;
-// The data block of the held Bristel record; 794 when the log has not started, with the block
-// copied all the same.
-StatusCode GetBristelDataBlock(BristelDataBlock* block);
+// The data block of the held Bristel record and the number of its bytes received; 794 when the
+// log has not started, with the block copied all the same; 240 when the record stops before
+// the log state.
+StatusCode GetBristelDataBlock(BristelDataBlock* block, uint64_t* received);
 
 #pragma pack(push, 1)
 // The Vestra consent and debug policy reply (command 8).
@@ -46,9 +56,12 @@ struct VestraDebugPolicy {
 };
 #pragma pack(pop)
 static_assert(sizeof(VestraDebugPolicy) == 12);
+static_assert(offsetof(VestraDebugPolicy, consent) == 8);
+static_assert(offsetof(VestraDebugPolicy, policy) == 10);
 
-// The debug policy, held for the run from the first accepted reply on.
-StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out);
+// The debug policy as received, held for the run from the first accepted reply on, and the
+// number of its bytes that the engine sent.
+StatusCode GetVestraDebugPolicy(VestraDebugPolicy* out, uint64_t* received);
 // Empties the debug policy store (process start state); for tests.
 void ResetVestraDebugPolicy();
 

@@ -11,6 +11,7 @@
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ constexpr uint64_t kTransportMinimum = 4;
 constexpr const char* kSkuTypeNames[] = {nullptr, "Pre-Production ES", "Production QS",
                                          "Production PRQ Revenue"};
 
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+// Words of the Auto-BIST and Nembur replies.
+constexpr uint64_t kAutoBistMarkerOffset = 8;  // must be 1
+constexpr uint64_t kAutoBistStateOffset = 12;  // bit 0 enabled
+constexpr uint64_t kNemburStateOffset = 4;
 
 // One request header to the HCI client and its reply, the result code mapped.
 StatusCode hciQuery(MessageHeader header, uint8_t* reply, uint64_t capacity, uint64_t* received) {
-    uint8_t request[4] = {};
-    for (int i = 0; i < 4; ++i) request[i] = static_cast<uint8_t>(header >> (8 * i));
+    uint8_t request[sizeof header] = {};
+    bytes_writeU32(request, sizeof request, 0, header);
     uint64_t length = capacity;
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof request, reply, &length,
                                        kTransportMinimum, QUORL_TIMEOUT_MS);
@@ -84,11 +85,13 @@ StatusCode chipsetInfo(char* value, ChipsetInfo* info) {
 
 // The JEDEC id with its first three bytes, as received, reversed.
 StatusCode jedecText(char* value, uint32_t size, uint32_t id) {
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(id >> (8 * i));
+    uint8_t bytes[sizeof id] = {};
+    bytes_writeU32(bytes, sizeof bytes, 0, id);
     StatusCode status = strutils_switchEndian(nullptr, bytes, 3);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_HEX), getU32(bytes));
+    uint32_t reversed = 0;
+    if (!bytes_readU32(bytes, sizeof bytes, 0, &reversed)) return STATUS_INTERNAL;
+    return value_compose(value, size, getString(STR_HEX), reversed);
 }
 
 StatusCode readSpiFlash(char* value, SpiFlashInfo* info) {
@@ -116,17 +119,25 @@ StatusCode stubByte(char* value, uint32_t size, uint32_t index) {
 
 }  // namespace
 
-StatusCode GetLicenseInfo(LicenseInfo* out) {
-    if (out == nullptr) return STATUS_INTERNAL;
+StatusCode GetLicenseInfo(LicenseInfo* out, uint64_t* received) {
+    if (out == nullptr || received == nullptr) return STATUS_INTERNAL;
     uint8_t reply[kLicenseReplySize] = {};
-    uint64_t received = 0;
-    StatusCode status = hciQuery(kLicenseRequest, reply, sizeof reply, &received);
+    uint64_t length = 0;
+    StatusCode status = hciQuery(kLicenseRequest, reply, sizeof reply, &length);
     if (status != STATUS_SUCCESS) return status;
-    // No length test: the transport zero-fills what the engine did not send.
-    out->word = getU32(reply + 4);
-    out->byte8 = reply[8];
-    out->installed = reply[9];
-    out->periods = reply[10];
+    // The buffer holds the received bytes, then zeros: the getters test their field against
+    // the length.
+    uint32_t word = 0;
+    uint8_t byte8 = 0;
+    uint8_t installed = 0;
+    uint8_t periods = 0;
+    if (!bytes_readU32(reply, sizeof reply, LICENSE_REPLY_WORD_OFFSET, &word) ||
+        !bytes_readU8(reply, sizeof reply, LICENSE_REPLY_BYTE8_OFFSET, &byte8) ||
+        !bytes_readU8(reply, sizeof reply, LICENSE_REPLY_INSTALLED_OFFSET, &installed) ||
+        !bytes_readU8(reply, sizeof reply, LICENSE_REPLY_PERIODS_OFFSET, &periods))
+        return STATUS_INTERNAL;
+    *out = LicenseInfo{word, byte8, installed, periods};
+    *received = length;
     return STATUS_SUCCESS;
 }
 
@@ -176,16 +187,22 @@ StatusCode GetGbeVersion(char* value, uint32_t size) {
 StatusCode GetLicenseInstalled(char* value, uint32_t size) {
     if (value == nullptr) return STATUS_INTERNAL;
     LicenseInfo info = {};
-    StatusCode status = GetLicenseInfo(&info);
+    uint64_t received = 0;
+    StatusCode status = GetLicenseInfo(&info, &received);
     if (status != STATUS_SUCCESS) return status;
+    if (!bytes_covers(received, LICENSE_REPLY_INSTALLED_OFFSET, sizeof info.installed))
+        return STATUS_SHORT_REPLY;
     return value_string(value, size, info.installed ? STR_TRUE : STR_FALSE);
 }
 
 StatusCode GetLicensePeriod(char* value, uint32_t size) {
     if (value == nullptr) return STATUS_INTERNAL;
     LicenseInfo info = {};
-    StatusCode status = GetLicenseInfo(&info);
+    uint64_t received = 0;
+    StatusCode status = GetLicenseInfo(&info, &received);
     if (status != STATUS_SUCCESS) return status;
+    if (!bytes_covers(received, LICENSE_REPLY_PERIODS_OFFSET, sizeof info.periods))
+        return STATUS_SHORT_REPLY;
     if (info.periods > kMaxLicensePeriods) return value_string(value, size, STR_INVALID_PERIOD);
     return value_compose(value, size, getString(STR_PERIODS), static_cast<int>(info.periods));
 }
@@ -291,9 +308,14 @@ StatusCode GetAutoBistState(char* value, uint32_t size) {
     uint64_t received = 0;
     StatusCode status = hciQuery(kAutoBistRequest, reply, sizeof reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    if (received < kAutoBistReplySize) return STATUS_SHORT_REPLY;
-    if (getU32(reply + 8) != 1) return STATUS_INTERNAL;
-    return value_enabled(value, size, (getU32(reply + 12) & 1u) != 0);
+    // The state word ends the reply: fewer than 16 bytes give 240.
+    uint32_t marker = 0;
+    uint32_t state = 0;
+    if (!bytes_readU32(reply, received, kAutoBistMarkerOffset, &marker) ||
+        !bytes_readU32(reply, received, kAutoBistStateOffset, &state))
+        return STATUS_SHORT_REPLY;
+    if (marker != 1) return STATUS_INTERNAL;
+    return value_enabled(value, size, (state & 1u) != 0);
 }
 
 StatusCode GetWirelessNemburStatus(char* value, uint32_t size) {
@@ -302,8 +324,9 @@ StatusCode GetWirelessNemburStatus(char* value, uint32_t size) {
     uint64_t received = 0;
     StatusCode status = hciQuery(kNemburRequest, reply, sizeof reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    if (received < kNemburReplySize) return STATUS_SHORT_REPLY;
-    const uint32_t state = getU32(reply + 4);
+    // The state word ends the reply: fewer than 8 bytes give 240.
+    uint32_t state = 0;
+    if (!bytes_readU32(reply, received, kNemburStateOffset, &state)) return STATUS_SHORT_REPLY;
     if (state > 1) return STATUS_INTERNAL;
     return value_enabled(value, size, state == 1);
 }

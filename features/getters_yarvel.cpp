@@ -1,11 +1,10 @@
 // Yarvel getters: the feature's state, OS control, and the parts of the platform id reply
 // (OEM platform id, Sorvan hardware id, refurbish counter, platform generation, OEM id).
 // Each asks the engine anew.
-#include <cstring>
-
 #include "engine/yarvel.h"
 #include "features/getters.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 
 namespace {
 
@@ -14,45 +13,42 @@ constexpr uint32_t kKindNotSet = 0;
 constexpr uint32_t kKindRaw = 1;
 constexpr uint32_t kRefurbishShift = 60;
 
-// The row's query into a zeroed reply.
-StatusCode query(char* value, uint8_t command, YarvelReply* reply) {
+// The row's query into a zeroed reply, with the number of bytes received.
+StatusCode query(char* value, uint8_t command, YarvelReply* reply, uint64_t* received) {
     if (value == nullptr) return STATUS_INTERNAL;
     *reply = YarvelReply{};
-    return yarvel_query(command, reply);
-}
-
-const uint8_t* at(const YarvelReply& reply, uint32_t offset) {
-    return reinterpret_cast<const uint8_t*>(&reply) + offset;
-}
-
-// Little-endian value of width bytes.
-uint64_t getLe(const uint8_t* p, int width) {
-    uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = v << 8 | p[i];
-    return v;
+    return yarvel_query(command, reply, received);
 }
 
 StatusCode stateByte(char* value, uint32_t size, uint8_t command) {
     YarvelReply reply;
-    StatusCode status = query(value, command, &reply);
+    uint64_t received = 0;
+    StatusCode status = query(value, command, &reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    return value_enabled(value, size, reply.data[0] != 0);
+    uint8_t state = 0;
+    if (!bytes_readU8(&reply, received, YARVEL_STATE_OFFSET, &state)) return STATUS_SHORT_REPLY;
+    return value_enabled(value, size, state != 0);
 }
 
-// 32 bytes of the platform id reply as 64 upper-case hex digits.
-StatusCode idHex(char* value, uint32_t size, const uint8_t* bytes) {
+// The 32 bytes at offset as 64 upper-case hex digits; 240 unless all of them came.
+StatusCode idHex(char* value, uint32_t size, const YarvelReply& reply, uint64_t received,
+                 uint32_t offset) {
+    if (!bytes_covers(received, offset, kIdBytes)) return STATUS_SHORT_REPLY;
     char hex[2 * kIdBytes + 1] = {};
-    StatusCode status = strutils_convertBytesArrayToHex(nullptr, bytes, kIdBytes, hex, sizeof hex);
+    StatusCode status = strutils_convertBytesArrayToHex(
+        nullptr, reinterpret_cast<const uint8_t*>(&reply) + offset, kIdBytes, hex, sizeof hex);
     if (status != STATUS_SUCCESS) return status;
     return value_text(value, size, hex);
 }
 
 StatusCode platformWord(char* value, uint32_t size, uint32_t offset) {
     YarvelReply reply;
-    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply);
+    uint64_t received = 0;
+    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    const uint32_t word = static_cast<uint32_t>(getLe(at(reply, offset), 2));
-    return value_compose(value, size, getString(STR_HEX_WORD), word);
+    uint16_t word = 0;
+    if (!bytes_readU16(&reply, received, offset, &word)) return STATUS_SHORT_REPLY;
+    return value_compose(value, size, getString(STR_HEX_WORD), uint32_t{word});
 }
 
 }  // namespace
@@ -67,30 +63,37 @@ StatusCode GetOsControlState(char* value, uint32_t size) {
 
 StatusCode GetOemPlatformId(char* value, uint32_t size) {
     YarvelReply reply;
-    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply);
+    uint64_t received = 0;
+    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    const uint64_t kind = getLe(at(reply, YARVEL_PLATID_KIND_OFFSET), 4);
-    const uint8_t* id = at(reply, YARVEL_PLATID_OEM_OFFSET);
+    uint32_t kind = 0;
+    if (!bytes_readU32(&reply, received, YARVEL_PLATID_KIND_OFFSET, &kind))
+        return STATUS_SHORT_REPLY;
     if (kind == kKindNotSet) return value_string(value, size, STR_NOT_SET);
-    if (kind == kKindRaw) return idHex(value, size, id);
+    if (kind == kKindRaw) return idHex(value, size, reply, received, YARVEL_PLATID_OEM_OFFSET);
     // Text: up to its first NUL, at most the field's 32 characters.
     char text[kIdBytes + 1] = {};
-    std::memcpy(text, id, kIdBytes);
+    if (!value_fieldText(&reply, received, YARVEL_PLATID_OEM_OFFSET, kIdBytes, text, sizeof text))
+        return STATUS_SHORT_REPLY;
     return value_text(value, size, text);
 }
 
 StatusCode GetSorvanHwId(char* value, uint32_t size) {
     YarvelReply reply;
-    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply);
+    uint64_t received = 0;
+    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    return idHex(value, size, at(reply, YARVEL_PLATID_HWID_OFFSET));
+    return idHex(value, size, reply, received, YARVEL_PLATID_HWID_OFFSET);
 }
 
 StatusCode GetRefurbishmentCounter(char* value, uint32_t size) {
     YarvelReply reply;
-    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply);
+    uint64_t received = 0;
+    StatusCode status = query(value, YARVEL_CMD_PLATFORM_ID, &reply, &received);
     if (status != STATUS_SUCCESS) return status;
-    const uint64_t word = getLe(at(reply, YARVEL_PLATID_REFURBISH_OFFSET), 8);
+    uint64_t word = 0;
+    if (!bytes_readU64(&reply, received, YARVEL_PLATID_REFURBISH_OFFSET, &word))
+        return STATUS_SHORT_REPLY;
     return value_compose(value, size, getString(STR_HEX),
                          static_cast<uint32_t>(word >> kRefurbishShift));
 }

@@ -56,10 +56,6 @@ StatusCode getPartitions(PartitionInfo (&records)[IUP_PARTITION_CAPACITY], uint3
     return s;
 }
 
-uint32_t eventCount(const BristelRecord& record) {
-    return record.eventCount < BRISTEL_MAX_EVENTS ? record.eventCount : BRISTEL_MAX_EVENTS;
-}
-
 const BristelEventType* eventType(uint8_t type) {
     for (uint32_t i = 0; i < BristelEventTypeCount; ++i)
         if (BristelEventTypes[i].type == type) return &BristelEventTypes[i];
@@ -209,10 +205,12 @@ StatusCode ShowBristelEvent(const BristelEvent* event, uint32_t index, uint32_t 
 
 StatusCode ListBristelEvents(char*, uint32_t) {
     BristelRecord record{};
-    StatusCode s = bristel_getRecord(&record);
+    uint64_t received = 0;
+    StatusCode s = bristel_getRecord(&record, &received);
     if (s != STATUS_SUCCESS) return s;
     StatusCode result = STATUS_SUCCESS;
-    for (uint32_t i = 0; i < eventCount(record); ++i)
+    const uint32_t count = bristel_listedEvents(&record, received);
+    for (uint32_t i = 0; i < count; ++i)
         result |= ShowBristelEvent(&record.events[i], i, record.data.logStartTime);
     return result;
 }
@@ -220,9 +218,11 @@ StatusCode ListBristelEvents(char*, uint32_t) {
 StatusCode FindBristelEvent(const char* name) {
     if (name == nullptr) return STATUS_INTERNAL;
     BristelRecord record{};
-    StatusCode s = bristel_getRecord(&record);
+    uint64_t received = 0;
+    StatusCode s = bristel_getRecord(&record, &received);
     if (s != STATUS_SUCCESS) return s;
-    for (uint32_t i = 0; i < eventCount(record); ++i) {
+    const uint32_t count = bristel_listedEvents(&record, received);
+    for (uint32_t i = 0; i < count; ++i) {
         char label[kLabelSize] = {};
         if (eventLabel(i, label) == STATUS_SUCCESS && strutils_compareNoCase(label, name) == 0)
             return ShowBristelEvent(&record.events[i], i, record.data.logStartTime);

@@ -29,3 +29,9 @@ inline StatusCode value_string(char* value, uint32_t size, StringId id) {
 inline StatusCode value_enabled(char* value, uint32_t size, bool set) {
     return value_string(value, size, set ? STR_ENABLED : STR_DISABLED);
 }
+
+// The text field [offset, offset + width) of a reply of which length bytes were received: up to
+// its first NUL, at most width characters, into text (size above width). False, with text
+// untouched, when the bytes received hold neither the field's NUL nor the whole field.
+bool value_fieldText(const void* data, uint64_t length, uint64_t offset, uint64_t width,
+                     char* text, uint64_t size);

@@ -2,6 +2,7 @@
 // record is held from the first success on.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,9 @@ TEST_F(BristelTest, StateNeedsLoadedRules) {
     EXPECT_EQ(bristel_getState(&state), 790u);
     fault(kRow, BRISTEL_CMD_STATE, R"("kind": "short", "bytes": 9)");  // 7 bytes
     EXPECT_EQ(bristel_getState(&state), 240u);
+    // The status came, the flags did not.
+    fault(kRow, BRISTEL_CMD_STATE, R"("kind": "short", "bytes": 1)");
+    EXPECT_EQ(bristel_getState(&state), 240u);
     expectNothingLeft();
 }
 
@@ -47,7 +51,9 @@ TEST_F(BristelTest, RecordFields) {
                           "events": [{"type": 8, "seconds": 60}, {"type": 19, "seconds": 100}],
                           "eventCount": 500}})");
     BristelRecord record = {};
-    ASSERT_EQ(bristel_getRecord(&record), 0u);
+    uint64_t received = 0;
+    ASSERT_EQ(bristel_getRecord(&record, &received), 0u);
+    EXPECT_EQ(received, 4096u);  // the test rows' maximum message length
     EXPECT_EQ(record.logState, 2u);
     EXPECT_EQ(record.versionMajor, 3);
     EXPECT_EQ(record.versionMinor, 4);
@@ -63,35 +69,69 @@ TEST_F(BristelTest, RecordFields) {
 
 TEST_F(BristelTest, RecordHeldAfterSuccessAskedAgainAfterFailure) {
     BristelRecord record = {};
+    uint64_t received = 0;
     fault(kRow, BRISTEL_CMD_RECORD, R"("kind": "result", "result": 3, "count": 1)");
-    EXPECT_EQ(bristel_getRecord(&record), 791u);
+    EXPECT_EQ(bristel_getRecord(&record, &received), 791u);
     fault(kRow, BRISTEL_CMD_RECORD, R"("kind": "short", "bytes": 6280, "count": 1)");
-    EXPECT_EQ(bristel_getRecord(&record), 240u);
+    EXPECT_EQ(bristel_getRecord(&record, &received), 240u);
     EXPECT_EQ(messages(kRow, BRISTEL_CMD_RECORD), 2u);
 
     noFaults();
-    ASSERT_EQ(bristel_getRecord(&record), 0u);
+    ASSERT_EQ(bristel_getRecord(&record, &received), 0u);
     EXPECT_EQ(record.logState, 1u);  // the default machine's record
     EXPECT_EQ(messages(kRow, BRISTEL_CMD_RECORD), 3u);
 
     // Held: a later engine answer changes nothing and nothing is sent.
     patch(R"({"bristel": {"logState": 0}})");
     BristelRecord again = {};
-    ASSERT_EQ(bristel_getRecord(&again), 0u);
+    ASSERT_EQ(bristel_getRecord(&again, &received), 0u);
     EXPECT_EQ(std::memcmp(&record, &again, sizeof record), 0);
     EXPECT_EQ(messages(kRow, BRISTEL_CMD_RECORD), 3u);
-    EXPECT_EQ(bristel_getRecord(nullptr), 3u);
+    EXPECT_EQ(bristel_getRecord(nullptr, &received), 3u);
+    EXPECT_EQ(bristel_getRecord(&record, nullptr), 3u);
     expectNothingLeft();
 }
 
-TEST_F(BristelTest, ShortRecordReadsZeroPastTheReply) {
-    // A reply of the header and status alone is accepted; the rest of the record reads 0.
+TEST_F(BristelTest, ShortRecordIsHeldAsReceived) {
+    // The header and status alone are accepted and held with their length; the rest is zero.
     fault(kRow, BRISTEL_CMD_RECORD, R"("kind": "short", "bytes": 6276)");
     BristelRecord record = {};
     std::memset(&record, 0xAB, sizeof record);
-    ASSERT_EQ(bristel_getRecord(&record), 0u);
+    uint64_t received = 0;
+    ASSERT_EQ(bristel_getRecord(&record, &received), 0u);
+    EXPECT_EQ(received, 8u);
     EXPECT_EQ(record.logState, 0u);
-    EXPECT_EQ(record.eventCount, 0u);
+    noFaults();
+    received = 0;
+    ASSERT_EQ(bristel_getRecord(&record, &received), 0u);
+    EXPECT_EQ(received, 8u);
+    EXPECT_EQ(messages(kRow, BRISTEL_CMD_RECORD), 1u);
+}
+
+TEST_F(BristelTest, ListedEventsStopAtTheLastWholeEvent) {
+    constexpr uint64_t kEvents = offsetof(BristelRecord, events);
+    constexpr uint64_t kWhole = sizeof(BristelRecord);
+    struct Case {
+        uint32_t count;
+        uint64_t received;
+        uint32_t listed;
+    } cases[] = {
+        {6, kWhole, 6},
+        {500, kWhole, BRISTEL_MAX_EVENTS},
+        {6, kEvents + 12 * 6, 6},
+        {6, kEvents + 12 * 3 + 11, 3},
+        {6, kEvents, 0},
+        {6, kEvents - 1, 0},  // the count itself is cut
+        {0, kWhole, 0},
+    };
+    static BristelRecord record;
+    for (const Case& c : cases) {
+        record = BristelRecord{};
+        record.eventCount = c.count;
+        EXPECT_EQ(bristel_listedEvents(&record, c.received), c.listed)
+            << c.count << " " << c.received;
+    }
+    EXPECT_EQ(bristel_listedEvents(nullptr, kWhole), 0u);
 }
 
 }  // namespace

@@ -45,14 +45,16 @@ void runBristel() {
     bristel_getState(&state);
     bristel_resetState();
     static BristelRecord record;
-    bristel_getRecord(&record);
-    bristel_getRecord(&record);
+    uint64_t received = 0;
+    bristel_getRecord(&record, &received);
+    bristel_getRecord(&record, &received);
 }
 
 void runYarvel() {
     static YarvelReply reply;
+    uint64_t received = 0;
     for (uint8_t command : {YARVEL_CMD_STATE, YARVEL_CMD_OS_CONTROL, YARVEL_CMD_PLATFORM_ID})
-        yarvel_query(command, &reply);
+        yarvel_query(command, &reply, &received);
     yarvel_setState(1, &reply);
     uint32_t v = 0;
     yarvel_isPlatIdAvailable(&v);
@@ -62,7 +64,8 @@ void runVestra() {
     vestra_resetState();
     VestraTokenStatus token = {};
     uint32_t v = 0;
-    vestra_getTokenStatus(&token);
+    uint64_t received = 0;
+    vestra_getTokenStatus(&token, &received);
     vestra_isTokenPresent(&v);
     uint8_t reply[VESTRA_QUERY13_REPLY_SIZE] = {};
     vestra_query13(reply);

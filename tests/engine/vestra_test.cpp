@@ -28,7 +28,8 @@ TEST_F(VestraTest, ResultByteIsMapped) {
         fault(kRow, VESTRA_CMD_TOKEN_STATUS,
               R"("kind": "result", "result": )" + std::to_string(c.result));
         VestraTokenStatus token = {};
-        EXPECT_EQ(vestra_getTokenStatus(&token), c.status) << c.result;
+        uint64_t received = 0;
+        EXPECT_EQ(vestra_getTokenStatus(&token, &received), c.status) << c.result;
     }
 }
 
@@ -40,21 +41,40 @@ TEST_F(VestraTest, TokenStatusHeldAfterSuccessAskedAgainAfterFailure) {
     EXPECT_EQ(present, 9u);
 
     VestraTokenStatus token = {};
-    ASSERT_EQ(vestra_getTokenStatus(&token), 0u);
+    uint64_t received = 0;
+    ASSERT_EQ(vestra_getTokenStatus(&token, &received), 0u);
     EXPECT_EQ(token.errorCode, 7);
     EXPECT_EQ(token.flags, 3);
+    EXPECT_EQ(received, sizeof token);
     EXPECT_EQ(messages(kRow, VESTRA_CMD_TOKEN_STATUS), 2u);
 
     // Both functions answer from the one held status.
     patch(R"({"vestra": {"tokenFlags": 0}})");
     ASSERT_EQ(vestra_isTokenPresent(&present), 0u);
     EXPECT_EQ(present, 1u);
-    ASSERT_EQ(vestra_getTokenStatus(&token), 0u);
+    ASSERT_EQ(vestra_getTokenStatus(&token, &received), 0u);
     EXPECT_EQ(token.flags, 3);
     EXPECT_EQ(messages(kRow, VESTRA_CMD_TOKEN_STATUS), 2u);
-    EXPECT_EQ(vestra_getTokenStatus(nullptr), 3u);
+    EXPECT_EQ(vestra_getTokenStatus(nullptr, &received), 3u);
+    EXPECT_EQ(vestra_getTokenStatus(&token, nullptr), 3u);
     EXPECT_EQ(vestra_isTokenPresent(nullptr), 3u);
     expectNothingLeft();
+}
+
+TEST_F(VestraTest, ShortTokenStatusIsHeldWithItsLength) {
+    patch(R"({"vestra": {"tokenFlags": 1, "tokenErrorCode": 7}})");
+    fault(kRow, VESTRA_CMD_TOKEN_STATUS, R"("kind": "short", "bytes": 3)");  // up to the error code
+    uint32_t present = 9;
+    EXPECT_EQ(vestra_isTokenPresent(&present), 240u);
+    EXPECT_EQ(present, 9u);
+    noFaults();
+    VestraTokenStatus token = {};
+    uint64_t received = 0;
+    ASSERT_EQ(vestra_getTokenStatus(&token, &received), 0u);
+    EXPECT_EQ(received, 9u);
+    EXPECT_EQ(token.errorCode, 7);
+    EXPECT_EQ(token.flags, 0);
+    EXPECT_EQ(messages(kRow, VESTRA_CMD_TOKEN_STATUS), 1u);
 }
 
 TEST_F(VestraTest, Query13NeedsFortyBytes) {

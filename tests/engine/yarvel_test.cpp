@@ -26,11 +26,14 @@ TEST_F(YarvelTest, QueriesLeaveTheReplyInTheBuffer) {
                                         "hardwareId": null, "refurbishCounter": 3,
                                         "generation": 2, "oemId": "0x1234"}}})");
     YarvelReply reply = {};
-    ASSERT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 0u);
+    uint64_t received = 0;
+    ASSERT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 0u);
     EXPECT_EQ(reply.data[0], 1);
-    ASSERT_EQ(yarvel_query(YARVEL_CMD_OS_CONTROL, &reply), 0u);
+    EXPECT_EQ(received, 12u);
+    ASSERT_EQ(yarvel_query(YARVEL_CMD_OS_CONTROL, &reply, &received), 0u);
     EXPECT_EQ(reply.data[0], 0);
-    ASSERT_EQ(yarvel_query(YARVEL_CMD_PLATFORM_ID, &reply), 0u);
+    ASSERT_EQ(yarvel_query(YARVEL_CMD_PLATFORM_ID, &reply, &received), 0u);
+    EXPECT_EQ(received, 76u);
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(&reply);
     EXPECT_EQ(u32At(reply, YARVEL_PLATID_KIND_OFFSET), 1u);
     EXPECT_EQ(raw[YARVEL_PLATID_OEM_OFFSET + 1], 0xbb);
@@ -41,22 +44,29 @@ TEST_F(YarvelTest, QueriesLeaveTheReplyInTheBuffer) {
 
     // Not supported: the mapped status, with the reply still in the buffer.
     patch(R"({"yarvel": {"supported": false}})");
-    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 720u);
+    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 720u);
     EXPECT_EQ(u32At(reply, 4), 1u);
     fault(kRow, YARVEL_CMD_STATE, R"("kind": "result", "result": 3)");
-    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 768u);
+    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 768u);
     fault(kRow, YARVEL_CMD_STATE, R"("kind": "short", "bytes": 9)");
-    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 240u);
-    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, nullptr), 3u);
+    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 240u);
+    // Past the transport's 4 bytes but inside the status: no status came, none is mapped.
+    for (const char* cut : {"8", "5"}) {
+        fault(kRow, YARVEL_CMD_STATE, std::string(R"("kind": "short", "bytes": )") + cut);
+        EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 240u) << cut;
+    }
+    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, nullptr, &received), 3u);
+    EXPECT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, nullptr), 3u);
     expectNothingLeft();
 }
 
 TEST_F(YarvelTest, SetStateSendsItsPayloadByte) {
     patch(R"({"yarvel": {"state": 1}})");
     YarvelReply reply = {};
+    uint64_t received = 0;
     ASSERT_EQ(yarvel_setState(0, &reply), 0u);
     EXPECT_EQ(reply.data[0], 0);
-    ASSERT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply), 0u);
+    ASSERT_EQ(yarvel_query(YARVEL_CMD_STATE, &reply, &received), 0u);
     EXPECT_EQ(reply.data[0], 0);
     EXPECT_EQ(messages(kRow, YARVEL_CMD_SET_STATE), 1u);
     EXPECT_EQ(yarvel_setState(1, nullptr), 3u);

@@ -40,6 +40,15 @@ protected:
         newRun();
         patch(R"({"bristel": {)" + members + "}}");
     }
+    // Row 20 as on the default machine, whose messages hold the whole record.
+    void wholeRecords() {
+        std::string rows = enginetest::kDriverRows;
+        const std::string row = R"({"row": 20, "maxMessageLength": 4096})";
+        const size_t at = rows.find(row);
+        ASSERT_NE(at, std::string::npos);
+        rows.replace(at, row.size(), R"({"row": 20, "maxMessageLength": 8192})");
+        patch("{" + rows + "}");
+    }
 };
 
 TEST_F(BristelGettersTest, DefaultMachineGivesEveryRow) {
@@ -107,10 +116,36 @@ TEST_F(BristelGettersTest, LogStateDecidesWhatShows) {
 TEST_F(BristelGettersTest, DataBlockIsCopiedAlsoBeforeTheLogStarts) {
     bristel(R"("logState": 0, "logStartTime": 86400, "oemModel": "M1")");
     BristelDataBlock block = {};
-    EXPECT_EQ(GetBristelDataBlock(&block), 794u);
+    uint64_t received = 0;
+    EXPECT_EQ(GetBristelDataBlock(&block, &received), 794u);
     EXPECT_EQ(block.logStartTime, 86400u);
     EXPECT_STREQ(block.oemModel, "M1");
-    EXPECT_EQ(GetBristelDataBlock(nullptr), 3u);
+    EXPECT_EQ(received, sizeof block);
+    EXPECT_EQ(GetBristelDataBlock(nullptr, &received), 3u);
+    EXPECT_EQ(GetBristelDataBlock(&block, nullptr), 3u);
+}
+
+TEST_F(BristelGettersTest, DataBlockOfACutRecordCountsWhatCame) {
+    struct Case {
+        uint32_t length;  // of the record received
+        StatusCode status;
+        uint64_t received;
+    } cases[] = {
+        {11, 240, 0},  // inside the log state
+        {12, 0, 0},
+        {96, 0, 0},
+        {97, 0, 1},
+        {1380, 0, 1284},
+    };
+    for (const Case& c : cases) {
+        bristel("");
+        fault(kRow, BRISTEL_CMD_RECORD,
+              R"("kind": "short", "bytes": )" + std::to_string(kRecordSize - c.length));
+        BristelDataBlock block = {};
+        uint64_t received = 99;
+        EXPECT_EQ(GetBristelDataBlock(&block, &received), c.status) << c.length;
+        if (c.status == 0) EXPECT_EQ(received, c.received) << c.length;
+    }
 }
 
 TEST_F(BristelGettersTest, OemTextsStayInsideTheirFields) {
@@ -130,13 +165,35 @@ TEST_F(BristelGettersTest, OemTextsStayInsideTheirFields) {
         expectValue(GetOemName, 0, c.text, c.name);
     }
 
-    // A record cut inside the name: the text ends there, later fields read as empty.
-    bristel(R"("oemName": "ABCDEFGHIJKLMNOP", "oemMake": "MAKE")");
-    fault(kRow, BRISTEL_CMD_RECORD,
-          R"("kind": "short", "bytes": )" + std::to_string(kRecordSize - kOemNameOffset - 10));
-    expectValue(GetOemName, 0, "ABCDEFGHIJ");
-    expectValue(GetOemMake, 0, "\"\"");
-    expectValue(GetCountryOfManufacturer, 0, "\"\"");
+    // A record cut inside a text: the text shows only when its NUL came, or all 64 bytes.
+    struct Cut {
+        uint32_t end;  // bytes received after the name's start
+        const char* name;
+        const char* make;
+    } cuts[] = {
+        {10, nullptr, nullptr},
+        {16, nullptr, nullptr},  // all the characters but not the NUL
+        {17, "ABCDEFGHIJKLMNOP", nullptr},
+        {64, "ABCDEFGHIJKLMNOP", nullptr},
+        {66, "ABCDEFGHIJKLMNOP", nullptr},
+        {69, "ABCDEFGHIJKLMNOP", "MAKE"},
+    };
+    for (const Cut& c : cuts) {
+        bristel(R"("oemName": "ABCDEFGHIJKLMNOP", "oemMake": "MAKE")");
+        fault(kRow, BRISTEL_CMD_RECORD,
+              R"("kind": "short", "bytes": )" + std::to_string(kRecordSize - kOemNameOffset - c.end));
+        const std::string what = std::to_string(c.end);
+        expectValue(GetOemName, c.name ? 0 : 240, c.name ? c.name : "", what);
+        expectValue(GetOemMake, c.make ? 0 : 240, c.make ? c.make : "", what);
+        expectValue(GetCountryOfManufacturer, 240, "", what);
+    }
+    // 64 characters without a NUL need the whole field.
+    for (uint32_t end : {63u, 64u}) {
+        bristel(R"("oemName": ")" + full64 + R"(")");
+        fault(kRow, BRISTEL_CMD_RECORD,
+              R"("kind": "short", "bytes": )" + std::to_string(kRecordSize - kOemNameOffset - end));
+        expectValue(GetOemName, end == 64 ? 0 : 240, end == 64 ? full64 : "", std::to_string(end));
+    }
 }
 
 TEST_F(BristelGettersTest, StartDateInUtc) {
@@ -165,7 +222,17 @@ TEST_F(BristelGettersTest, CountersAreSignedDecimals) {
     expectValue(GetS0ToS4TransitionCount, 0, "-2147483648");
     expectValue(GetS0ToS3TransitionCount, 0, "1");
     expectValue(GetWarmResetCount, 0, "0");
-    // The announced count, also above what the record can hold.
+    // The test rows carry 4096 bytes per message: the record's first 220 events. A count that
+    // promises more than came is no value.
+    expectValue(GetBristelEventCount, 240, "");
+    bristel(R"("events": [], "eventCount": 220)");
+    expectValue(GetBristelEventCount, 0, "220");
+    bristel(R"("events": [], "eventCount": 221)");
+    expectValue(GetBristelEventCount, 240, "");
+
+    // With the whole record, the announced count, also above what the record can hold.
+    wholeRecords();
+    bristel(R"("events": [{"type": 8, "seconds": 0}], "eventCount": 500)");
     expectValue(GetBristelEventCount, 0, "500");
     bristel(R"("events": [], "eventCount": 403)");
     expectValue(GetBristelEventCount, 0, "403");

@@ -70,17 +70,28 @@ TEST_F(HciGettersTest, License) {
         expectValue(GetLicensePeriod, 0, c.period, c.license);
     }
 
-    // A bare header with result 0: the bytes not sent read as 0.
+    // A cut reply with result 0: each row needs its own byte.
     hci(R"("license": {"installed": 1, "periods": 3})");
-    fault(kKeyLicense, R"("kind": "short", "bytes": 8)");
-    expectValue(GetLicenseInstalled, 0, "False");
-    expectValue(GetLicensePeriod, 0, "0 Periods");
+    struct Cut {
+        uint32_t length;
+        StatusCode installed;
+        StatusCode period;
+    } cuts[] = {{4, 240, 240}, {9, 240, 240}, {10, 0, 240}, {11, 0, 0}};
+    for (const Cut& c : cuts) {
+        fault(kKeyLicense, R"("kind": "short", "bytes": )" + std::to_string(12 - c.length));
+        const std::string what = std::to_string(c.length);
+        expectValue(GetLicenseInstalled, c.installed, c.installed ? "" : "True", what);
+        expectValue(GetLicensePeriod, c.period, c.period ? "" : "3 Periods", what);
+    }
 
     fault(kKeyLicense, R"("kind": "short", "bytes": 9)");
     expectValue(GetLicenseInstalled, 240, "");  // below the transport's 4 bytes
     fault(kKeyLicense, R"("kind": "result", "result": 137)");
     expectValue(GetLicensePeriod, 727, "");
-    EXPECT_EQ(GetLicenseInfo(nullptr), 3u);
+    LicenseInfo info = {};
+    uint64_t received = 0;
+    EXPECT_EQ(GetLicenseInfo(nullptr, &received), 3u);
+    EXPECT_EQ(GetLicenseInfo(&info, nullptr), 3u);
     expectNothingLeft();
 }
 

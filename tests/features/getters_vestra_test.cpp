@@ -97,11 +97,44 @@ TEST_F(VestraGettersTest, ResultRuleOfThePolicyReply) {
     }
 }
 
-TEST_F(VestraGettersTest, ShortPolicyReplyReadsAsZeros) {
-    vestra(R"("consentFlags": 1, "debugPolicy": 5)");
-    fault(kRow, VESTRA_CMD_DEBUG_POLICY, R"("kind": "replace", "data": "05 10 00 00")");
-    expectValue(GetConsent, 0, "No");
-    expectValue(GetDfxPolicy, 0, "Unprivileged Public Debug Enabled");
+TEST_F(VestraGettersTest, ShortRepliesShowOnlyWhatCame) {
+    // A policy reply is held as received: each row needs its own byte.
+    struct Case {
+        const char* data;
+        StatusCode consent;
+        StatusCode policy;
+    } cases[] = {
+        {"05 10 00 00", 240, 240},
+        {"05 10 00 00 00 00 00 00 01", 0, 240},
+        {"05 10 00 00 00 00 00 00 01 00 05", 0, 0},
+    };
+    for (const Case& c : cases) {
+        vestra(R"("consentFlags": 0, "debugPolicy": 0)");
+        const uint64_t before = policyRequests();
+        fault(kRow, VESTRA_CMD_DEBUG_POLICY,
+              std::string(R"("kind": "replace", "data": ")") + c.data + "\"");
+        expectValue(GetConsent, c.consent, c.consent ? "" : "Yes", c.data);
+        expectValue(GetDfxPolicy, c.policy, c.policy ? "" : "Privileged OEM Debug Enabled",
+                    c.data);
+        EXPECT_EQ(policyRequests() - before, 1u) << c.data;
+    }
+
+    // The token rows need the flags byte; the handling status the error code before it.
+    struct Token {
+        uint32_t length;
+        StatusCode status;
+    } tokens[] = {{9, 240}, {10, 0}};
+    for (const Token& t : tokens) {
+        vestra(R"("tokenFlags": 3, "tokenErrorCode": 7)");
+        const uint64_t before = messages(kRow, VESTRA_CMD_TOKEN_STATUS);
+        fault(kRow, VESTRA_CMD_TOKEN_STATUS,
+              R"("kind": "short", "bytes": )" + std::to_string(12 - t.length));
+        const std::string what = std::to_string(t.length);
+        expectValue(GetTokenPresent, t.status, t.status ? "" : "Yes", what);
+        expectValue(GetTokenHandlingStatus, t.status, t.status ? "" : "Error Code 7", what);
+        expectValue(GetInvalidKnobDetected, t.status, t.status ? "" : "Yes", what);
+        EXPECT_EQ(messages(kRow, VESTRA_CMD_TOKEN_STATUS) - before, 1u) << what;
+    }
 
     // Below the transport's 4 bytes.
     vestra(R"("consentFlags": 1)");
@@ -122,10 +155,13 @@ TEST_F(VestraGettersTest, FailedPolicyRequestIsSentAgain) {
     EXPECT_EQ(policyRequests(), 2u);
 
     VestraDebugPolicy policy = {};
-    ASSERT_EQ(GetVestraDebugPolicy(&policy), 0u);
+    uint64_t received = 0;
+    ASSERT_EQ(GetVestraDebugPolicy(&policy, &received), 0u);
     EXPECT_EQ(policy.consent, 1u);
     EXPECT_EQ(policy.policy, 2u);
-    EXPECT_EQ(GetVestraDebugPolicy(nullptr), 3u);
+    EXPECT_EQ(received, sizeof policy);
+    EXPECT_EQ(GetVestraDebugPolicy(nullptr, &received), 3u);
+    EXPECT_EQ(GetVestraDebugPolicy(&policy, nullptr), 3u);
     expectNothingLeft();
 }
 

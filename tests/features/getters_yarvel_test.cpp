@@ -164,10 +164,10 @@ TEST_F(YarvelGettersTest, FailuresAreReturned) {
         expectValue(GetOemId, c.status, "", c.fault);
         expectValue(GetOemPlatformId, c.status, "", c.fault);
     }
-    // A bare header: the fields that did not come read as zero.
+    // A bare header and status: no field came.
     fault(kRow, YARVEL_CMD_PLATFORM_ID, R"("kind": "replace", "data": "00 05 00 00 00 00 00 00")");
-    expectValue(GetOemPlatformId, 0, "Not set");
-    expectValue(GetOemId, 0, "0x0000");
+    expectValue(GetOemPlatformId, 240, "");
+    expectValue(GetOemId, 240, "");
     noFaults();
     expectValue(GetYarvelState, 0, "Enabled");
     expectNothingLeft();

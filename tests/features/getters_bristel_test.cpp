@@ -144,7 +144,9 @@ TEST_F(BristelGettersTest, DataBlockOfACutRecordCountsWhatCame) {
         BristelDataBlock block = {};
         uint64_t received = 99;
         EXPECT_EQ(GetBristelDataBlock(&block, &received), c.status) << c.length;
-        if (c.status == 0) EXPECT_EQ(received, c.received) << c.length;
+        if (c.status == 0) {
+            EXPECT_EQ(received, c.received) << c.length;
+        }
     }
 }
 

@@ -194,7 +194,14 @@ const std::string kError15 = "\nError 15: Error occurred while writing to the fi
 // once, as an error, right behind the message that met it, and the copy file is closed.
 TEST_F(Display, CopyFileThatTakesNoWriteIsReportedOnceAndTheConsoleGoesOn) {
     const char* copy = "display_unwritable_copy.txt";
-    struct Case { const char* name; uint32_t type; uint32_t id; const char* arg; std::string shown; uint32_t firstError; };
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint32_t id;
+        const char* arg;
+        std::string shown;
+        uint32_t firstError;
+    };
     const Case cases[] = {
         {"normal", MSG_NORMAL, 860, "first\n", "first\n", 15},
         {"verbose", MSG_VERBOSE, 860, "first\n", "first\n", 15},

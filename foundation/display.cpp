@@ -40,12 +40,13 @@ bool stdoutIsConsole() {
 }
 
 // The copy file takes the text unchanged. It is flushed per message so that a run ended
-// by Ctrl+C (here or by the system's handler) leaves no unwritten tail behind.
+// by Ctrl+C (here or by the system's handler) leaves no unwritten tail behind. A copy file
+// that fails to take a text (14, 15) is closed then and never written again.
 StatusCode appendToCopyFile(const char* text) {
     StatusCode status = fileio_appendData(g_display.copyFile, text, strlen(text));
-    if (status) return status;
-    if (fflush(g_display.copyFile) != 0) return STATUS_FILE_WRITE;
-    return STATUS_SUCCESS;
+    if (!status && fflush(g_display.copyFile) != 0) status = STATUS_FILE_WRITE;
+    if (status) display_closeFile();
+    return status;
 }
 
 // Screen size, measured once: buffer width and the window's height minus one. A console
@@ -144,14 +145,15 @@ StatusCode display_showMessage(ErrorRecord* record, const char* text, int32_t co
         if (g_display.fileOnly) return DISPLAY_RESULT(STATUS_SUCCESS);
         return PrintMessage(record, text, colourCode, stream);
     case DISPLAY_FILE_AND_CONSOLE: {
-        bool copied = false;
-        if (g_display.copyFile) {
-            StatusCode status = appendToCopyFile(text);
-            if (status) return DISPLAY_RESULT(status);
-            copied = true;
-        }
-        if (g_display.fileOnly) return DISPLAY_RESULT(copied ? STATUS_SUCCESS : STATUS_STREAMS_NOT_INITIALIZED);
-        return PrintMessage(record, text, colourCode, stream);
+        const bool copying = g_display.copyFile != nullptr;
+        const StatusCode copyStatus = copying ? appendToCopyFile(text) : STATUS_SUCCESS;
+        if (g_display.fileOnly)
+            return DISPLAY_RESULT(copying ? copyStatus : STATUS_STREAMS_NOT_INITIALIZED);
+        if (!copyStatus) return PrintMessage(record, text, colourCode, stream);
+        // The console shows the text all the same; the copy file's failure is the result.
+        ErrorRecord console{};
+        PrintMessage(&console, text, colourCode, stream);
+        return DISPLAY_RESULT(copyStatus);
     }
     default:
         return DISPLAY_RESULT(STATUS_INTERNAL);

@@ -15,6 +15,8 @@ enum DisplayMode : uint32_t {
 // the library is initialised anyway.
 StatusCode display_init(ErrorRecord* record, const char* copyFileName, uint32_t fileOnly,
                         uint32_t pause);
+// A copy file that fails to take the text gives 14 or 15 and is closed, so that no later
+// text tries it again; in mode 2 the console still shows the text.
 StatusCode display_showMessage(ErrorRecord* record, const char* text, int32_t colourCode,
                                uint32_t mode, FILE* stream);
 StatusCode PrintMessage(ErrorRecord* record, const char* text, int32_t colourCode, FILE* stream);

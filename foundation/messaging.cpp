@@ -69,6 +69,22 @@ FILE* stdStream(int which) { return os::api().StdStream(which); }
 // Built messages are not written anywhere but the display.
 void outputToErrorFile() {}
 
+StatusCode displayErrorMessage(ErrorRecord* record, uint32_t status, const FmtArgs& args);
+
+// Hands a built text to the display. When the copy file failed to take it (14, 15), the
+// display has closed the copy file and still shown the text on the console; the failure is
+// then shown once, as an error, right behind the text. That error's own text meets no copy
+// file any more, so it cannot fail this way again.
+StatusCode showText(ErrorRecord* record, const char* text, int32_t colourCode, FILE* stream) {
+    StatusCode status =
+        display_showMessage(record, text, colourCode, DISPLAY_FILE_AND_CONSOLE, stream);
+    if (status == STATUS_FILE_ACCESS || status == STATUS_FILE_WRITE) {
+        ErrorRecord shown{};
+        displayErrorMessage(&shown, status, FmtArgs{});
+    }
+    return status;
+}
+
 StatusCode displayMessage(ErrorRecord* record, uint32_t type, uint32_t id, const FmtArgs& args) {
     const char* fn = "displayMessage";
     if (!(g_control->flags & FLAG_SUCCESS)) return MSG_RESULT(record, STATUS_SUCCESS, fn);
@@ -79,8 +95,8 @@ StatusCode displayMessage(ErrorRecord* record, uint32_t type, uint32_t id, const
     if (strutils_composeFromList(record, buffer, kTextBufferSize, kTextBufferSize - 1, text, args))
         return record->status;
     outputToErrorFile();
-    if (display_showMessage(record, buffer, getMessageTypeEntry(type)->colourCode,
-                            DISPLAY_FILE_AND_CONSOLE, stdStream(type == MSG_DEBUG ? 2 : 1)))
+    if (showText(record, buffer, getMessageTypeEntry(type)->colourCode,
+                 stdStream(type == MSG_DEBUG ? 2 : 1)))
         return record->status;
     return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
@@ -106,8 +122,7 @@ StatusCode displayErrorMessage(ErrorRecord* record, uint32_t status, const FmtAr
     if (g_control->firstError == STATUS_SUCCESS) g_control->firstError = status;
     g_control->lastError = status;
     outputToErrorFile();
-    if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_ERROR)->colourCode,
-                            DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
+    if (showText(record, buffer, getMessageTypeEntry(MSG_ERROR)->colourCode, stdStream(1)))
         return record->status;
     return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
@@ -131,8 +146,7 @@ StatusCode displayWarningMessage(ErrorRecord* record, uint32_t type, uint32_t id
     if (strutils_concat(record, buffer, kTextBufferSize, getString(STR_LINE_END)))
         return record->status;
     outputToErrorFile();
-    if (display_showMessage(record, buffer, getMessageTypeEntry(MSG_WARNING)->colourCode,
-                            DISPLAY_FILE_AND_CONSOLE, stdStream(1)))
+    if (showText(record, buffer, getMessageTypeEntry(MSG_WARNING)->colourCode, stdStream(1)))
         return record->status;
     return MSG_RESULT(record, STATUS_SUCCESS, fn);
 }
@@ -211,8 +225,7 @@ StatusCode messaging_printDebugList(ErrorRecord* record, const char* format, con
     if (strutils_composeFromList(rec, buffer, kTextBufferSize, kTextBufferSize - 1, format, args))
         return rec->status;
     outputToErrorFile();
-    return display_showMessage(rec, buffer, getMessageTypeEntry(MSG_DEBUG)->colourCode,
-                               DISPLAY_FILE_AND_CONSOLE, stdStream(2));
+    return showText(rec, buffer, getMessageTypeEntry(MSG_DEBUG)->colourCode, stdStream(2));
 }
 
 StatusCode messaging_printErrorList(ErrorRecord* record, const ErrorRecord* error,

@@ -182,6 +182,15 @@ FILE* scratchStream() {
 #endif
 }
 
+int openUnwritable(int (*open)(FILE**, const char*, const char*), FILE** stream,
+                   const char* path, const char* mode) {
+    int rc = open(stream, path, mode);
+    if (rc != 0 || !*stream || !std::strpbrk(mode, "wa+")) return rc;
+    std::fclose(*stream);
+    // Open for reading only: the runtime fails every write on the stream.
+    return open(stream, path, "rb");
+}
+
 // --- Conversions ---
 
 std::string lower(const std::string& text) {

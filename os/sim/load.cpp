@@ -656,6 +656,14 @@ bool loadFailures(const Json& p, Machine* m, ProfileError* e) {
     return true;
 }
 
+bool loadFiles(const Json& p, Machine* m, ProfileError* e) {
+    auto it = p.find("files");
+    if (it == p.end()) return true;
+    const Str ptr = "/files";
+    return profile_checkObject(*it, ptr, {"writesFail"}, e) &&
+           profile_readBool(*it, "writesFail", ptr, &m->writesFail, e);
+}
+
 bool loadClients(const Json& p, ProfileError* e) {
     size_t count = 0;
     const ClientHandler* const* handlers = allClientHandlers(&count);
@@ -674,7 +682,7 @@ bool checkTopLevel(const Json& p, ProfileError* e) {
     static const char* const kKnown[] = {"base", "root", "clock", "console", "environment",
                                          "registry", "services", "versionResources", "resources",
                                          "system", "token", "power", "modules", "smbios",
-                                         "devices", "driver", "failures", "comment"};
+                                         "devices", "driver", "failures", "files", "comment"};
     size_t count = 0;
     const ClientHandler* const* handlers = allClientHandlers(&count);
     for (auto it = p.begin(); it != p.end(); ++it) {
@@ -696,7 +704,8 @@ bool buildMachine(const Json& p, const Str& source, const Str& baseDir, Machine*
         !loadEnvironment(p, m, e) || !loadRegistry(p, m, e) || !loadServices(p, m, e) ||
         !loadVersions(p, m, e) || !loadResources(p, m, e) || !loadSystem(p, m, e) ||
         !loadToken(p, m, e) || !loadPower(p, m, e) || !loadModules(p, m, e) ||
-        !loadDevices(p, m, e) || !loadDriver(p, m, e) || !loadFailures(p, m, e))
+        !loadDevices(p, m, e) || !loadDriver(p, m, e) || !loadFailures(p, m, e) ||
+        !loadFiles(p, m, e))
         return false;
     if (p.contains("smbios") && !loadSmbios(p["smbios"], "/smbios", baseDir, &m->smbios, e)) return false;
     return loadClients(p, e);

@@ -1,4 +1,5 @@
-// The overlay: console, environment and clock of the simulated machine, and the composed table.
+// The overlay: console, environment, files and clock of the simulated machine, and the composed
+// table.
 #include <cstdlib>
 #include <cstring>
 
@@ -171,6 +172,13 @@ UINT simSetErrorMode(UINT mode) {
     return host().SetErrorMode(mode);
 }
 
+// --- Files ---
+
+int simFOpen(FILE** stream, const char* path, const char* mode) {
+    if (!machine().writesFail) return host().FOpen(stream, path, mode);
+    return openUnwritable(host().FOpen, stream, path, mode);
+}
+
 // --- Clock ---
 
 void simSleep(DWORD ms) {
@@ -218,6 +226,7 @@ void fillEnvironment(Api* t) {
     t->GetWindowsDirectoryW = simGetWindowsDirectoryW;
     t->DeleteFileW = simDeleteFileW;
     t->SetErrorMode = simSetErrorMode;
+    t->FOpen = simFOpen;
 }
 
 void fillClock(Api* t) {

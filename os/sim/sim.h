@@ -143,4 +143,10 @@ std::string simRoot();
 // A read-write binary stream that is deleted when closed (console capture, test output).
 FILE* scratchStream();
 
+// Opens the file through `open` (an FOpen entry) with the mode, so that it is created or
+// emptied as the mode asks. A mode that writes (w, a or +) then gives a stream that takes no
+// write: every write fails, as on a full disk or a drive that went away. The open's errno value.
+int openUnwritable(int (*open)(FILE**, const char*, const char*), FILE** stream,
+                   const char* path, const char* mode);
+
 }  // namespace os::sim

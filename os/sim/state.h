@@ -188,6 +188,9 @@ struct Machine {
     std::map<std::string, std::string> namedDevices;   // lower-case path -> service name
 
     std::map<std::string, std::vector<CallFailure>> failures;   // by seam entry name
+
+    // files
+    bool writesFail = false;   // files opened for writing take no byte
 };
 
 // --- Runtime ---

@@ -178,4 +178,83 @@ TEST_F(Display, ModesAndInitialisation) {
     if (f) fclose(f);
 }
 
+// The whole content of a file, or "<none>" when it cannot be opened.
+std::string fileText(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return "<none>";
+    std::string text(4096, '\0');
+    text.resize(fread(text.data(), 1, text.size(), f));
+    fclose(f);
+    return text;
+}
+
+const std::string kError15 = "\nError 15: Error occurred while writing to the file.\n";
+
+// A copy file that takes no write: the console shows every message, the failure is shown
+// once, as an error, right behind the message that met it, and the copy file is closed.
+TEST_F(Display, CopyFileThatTakesNoWriteIsReportedOnceAndTheConsoleGoesOn) {
+    const char* copy = "display_unwritable_copy.txt";
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint32_t id;
+        const char* arg;
+        std::string shown;
+        uint32_t firstError;
+    };
+    const Case cases[] = {
+        {"normal", MSG_NORMAL, 860, "first\n", "first\n", 15},
+        {"verbose", MSG_VERBOSE, 860, "first\n", "first\n", 15},
+        {"warning", MSG_WARNING, 6, "", "\nWarning: Incorrect SM BIOS table format found.\n", 15},
+        // The error that met the failure was recorded first and decides the exit status.
+        {"error", MSG_ERROR, 37, "", "\nError 37: Invalid command line option(s).\n", 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::install();  // a fresh process's messaging and display
+        fake::console().isConsole = false;
+        fake::console().writesFail = true;
+        ASSERT_EQ(messaging_init(nullptr), 0u);
+        messaging_configureType(nullptr, MSG_VERBOSE, 1);
+        ASSERT_EQ(display_init(nullptr, copy, 0, 0), 0u);
+        EXPECT_EQ(messaging_printMessage(nullptr, c.type, c.id, c.arg), STATUS_FILE_WRITE);
+        EXPECT_EQ(messaging_printMessage(nullptr, MSG_NORMAL, 860, "second\n"), 0u);
+        EXPECT_EQ(messaging_printMessage(nullptr, MSG_ERROR, 38, "-X"), 0u);
+        EXPECT_EQ(fake::stdoutText(),
+                  c.shown + kError15 + "second\n" +
+                      "\nError 38: The following Parameter is not a valid option: -X.\n");
+        EXPECT_EQ(messaging_getFirstError(), c.firstError);
+        EXPECT_EQ(messaging_getLastError(), 38u);
+        display_closeFile();  // as at exit: nothing is left to close
+        EXPECT_EQ(fileText(copy), "");
+    }
+    remove(copy);
+}
+
+// With output limited to the copy file the failure has nowhere to be shown, but it is
+// recorded as the first error all the same; either mode closes the copy file.
+TEST_F(Display, FailedCopyFileInTheFileOnlyModesIsClosed) {
+    const char* copy = "display_unwritable_file_only.txt";
+    fake::console().isConsole = false;
+    fake::console().writesFail = true;
+    ASSERT_EQ(messaging_init(nullptr), 0u);
+    ASSERT_EQ(display_init(nullptr, copy, 1, 0), 0u);
+    EXPECT_EQ(messaging_printMessage(nullptr, MSG_NORMAL, 860, "lost\n"), STATUS_FILE_WRITE);
+    EXPECT_EQ(messaging_getFirstError(), STATUS_FILE_WRITE);
+    EXPECT_EQ(messaging_printMessage(nullptr, MSG_NORMAL, 860, "later\n"),
+              STATUS_STREAMS_NOT_INITIALIZED);
+    EXPECT_EQ(fake::stdoutText(), "");
+
+    display_reset();
+    ASSERT_EQ(display_init(nullptr, copy, 0, 0), 0u);
+    ErrorRecord r{};
+    EXPECT_EQ(display_showMessage(&r, "x", -1, DISPLAY_FILE_ONLY, fake::console().out),
+              STATUS_FILE_WRITE);
+    EXPECT_EQ(display_showMessage(&r, "x", -1, DISPLAY_FILE_ONLY, fake::console().out),
+              STATUS_FILE_STREAM_NOT_INITIALIZED);
+    EXPECT_EQ(fake::stdoutText(), "");
+    display_closeFile();
+    remove(copy);
+}
+
 }  // namespace

@@ -90,6 +90,10 @@ void install() {
         return which == 1 ? g_console.out : which == 2 ? g_console.err : stdin;
     };
     t.ExitProcess = [](int code) { g_console.exits.push_back(code); };
+    t.FOpen = [](FILE** stream, const char* path, const char* mode) -> int {
+        if (!g_console.writesFail) return os::hostApi().FOpen(stream, path, mode);
+        return os::sim::openUnwritable(os::hostApi().FOpen, stream, path, mode);
+    };
     t.DupEnv = [](char** value, size_t* size, const char* name) -> int {
         *value = nullptr;
         *size = 0;

@@ -1,6 +1,6 @@
 // A focused fake of the seam for the foundation tests: a scripted console whose output
 // lands in temporary streams, recorded colours and exits, and the environment as a map.
-// Files, clocks and the rest are the host's own.
+// Files (but for a write fault), clocks and the rest are the host's own.
 #pragma once
 
 #include <cstdio>
@@ -26,6 +26,7 @@ struct Console {
     std::vector<int> exits;         // ExitProcess codes
     std::map<std::string, std::string> env;
     bool envFails = false;
+    bool writesFail = false;        // files opened for writing take no byte (a full disk)
     FILE* out = nullptr;
     FILE* err = nullptr;
 };

@@ -53,7 +53,11 @@ TEST_F(SmbiosTest, TypeZeroThatDoesNotYieldLetsTheWalkGoOn) {
         {"selector 5", {plat::bios("a", "b", "c")}, 5, 4096, 7, nullptr},
         {"formatted length 21", {plat::bios("a", "b", "c", 21)}, 1, 4096, 7, nullptr},
         {"string number 0", {plat::bios("a", "b", "c").u8(5, 0)}, 1, 4096, 7, nullptr},
-        {"string number past the strings", {plat::bios("a", "b", "c").u8(5, 4)}, 1, 4096, 7, nullptr},
+        // String number count + 1 names the string set's terminator: no string, not an
+        // empty one, so the walk goes on.
+        {"string number one past the last", {plat::bios("a", "b", "c").u8(5, 4)}, 1, 4096, 7, nullptr},
+        {"string number one past the last, then a second type 0",
+         {plat::bios("a", "b", "c").u8(5, 4), plat::bios("a", "second", "c")}, 1, 4096, 0, "second"},
         {"no strings at all", {Smb(0, 24).u8(4, 1).u8(5, 1)}, 1, 4096, 7, nullptr},
         {"second type 0 after one without the string",
          {plat::bios("a", "b", "c").u8(5, 9), plat::bios("a", "second", "c")}, 1, 4096, 0, "second"},

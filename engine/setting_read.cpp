@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kCorporateSegment = 4;
 constexpr uint32_t kRuleRecordCount = 55;  // file 138 holds one record per rule id
 constexpr uint32_t kRuleValueBitOffset = 64;
 constexpr uint32_t kHeaderSize = 4;
@@ -91,7 +90,7 @@ StatusCode testApplicable(const SettingDefinition* def) {
     uint32_t segment = 0;
     s = caps_getSkuSegment(&segment);
     if (s != STATUS_SUCCESS) return s;
-    if (segment == kCorporateSegment) return STATUS_VARIABLE_NOT_SUPPORTED;
+    if (segment == CAPS_SEGMENT_CORPORATE) return STATUS_VARIABLE_NOT_SUPPORTED;
     if (requiresCorporate(def)) return STATUS_CORPORATE_ONLY;
     return STATUS_VARIABLE_NOT_SUPPORTED;
 }

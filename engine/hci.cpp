@@ -14,6 +14,11 @@ namespace {
 
 constexpr uint64_t kTransportMinimum = MESSAGE_HEADER_SIZE;
 constexpr uint32_t kRequestSize = 8;  // the header and an argument
+// Reply capacities: the header and the data.
+constexpr uint32_t kFwVersionReplySize = MESSAGE_HEADER_SIZE + sizeof(FwVersion);  // 28
+constexpr uint32_t kValueReplySize = 8;       // reset reason, 0xF0/0x14 byte
+constexpr uint32_t kBootStateReplySize = 12;
+constexpr uint32_t kHwInfoReplySize = MESSAGE_HEADER_SIZE + sizeof(RegionAccessTable);  // 28
 
 constexpr MessageHeader kFwVersionHeader = messageHeader_make(0xFF, 0x02);
 constexpr MessageHeader kBootStateHeader = messageHeader_make(0xFF, 0x0A);
@@ -53,7 +58,7 @@ StatusCode hciExchange(MessageHeader header, const uint32_t* argument, void* rep
 
 StatusCode hci_getFwVersion(FwVersion* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[28] = {};
+    uint8_t reply[kFwVersionReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kFwVersionHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
@@ -63,7 +68,7 @@ StatusCode hci_getFwVersion(FwVersion* out) {
 
 StatusCode hci_getLastResetReason(uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[8] = {};
+    uint8_t reply[kValueReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kResetReasonHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
@@ -74,7 +79,7 @@ StatusCode hci_getLastResetReason(uint32_t* out) {
 
 StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[12] = {};
+    uint8_t reply[kBootStateReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootStateHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
@@ -86,13 +91,14 @@ StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
 
 StatusCode hci_getHwInfo(uint32_t type, void* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[28] = {};
+    uint8_t reply[kHwInfoReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kHwInfoHeader, &type, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     switch (type) {
         case HCI_HWINFO_REGION_ACCESS:
-            if (received != MESSAGE_HEADER_SIZE + sizeof(RegionAccessTable)) return STATUS_SHORT_REPLY;
+            if (received != MESSAGE_HEADER_SIZE + sizeof(RegionAccessTable))
+                return STATUS_SHORT_REPLY;
             return memutils_copy(out, sizeof(RegionAccessTable), reply + MESSAGE_HEADER_SIZE,
                                  sizeof(RegionAccessTable));
         case HCI_HWINFO_GBE_VERSION:
@@ -172,7 +178,8 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
         uint32_t records = bytes_u32(reply, bufferSize, HCI_PARTITION_COUNT_OFFSET);
         if (records == 0 || records > capacity)
             status = STATUS_INTERNAL;
-        else if (received < HCI_PARTITION_RECORDS_OFFSET + uint64_t{sizeof(PartitionInfo)} * records)
+        else if (received <
+                 HCI_PARTITION_RECORDS_OFFSET + uint64_t{sizeof(PartitionInfo)} * records)
             status = STATUS_SHORT_REPLY;
         else {
             status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo),
@@ -188,7 +195,7 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
 
 StatusCode hci_queryF0Cmd14(uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[8] = {};
+    uint8_t reply[kValueReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kF0Cmd14Header, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;

@@ -144,8 +144,8 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
             *count = kept;
             uint64_t copied = 0;
             for (uint64_t i = 0; i < kept; ++i) {
-                const ArbSvnEntry entry =
-                    bytes_u32(reply, received, MCA_ARBSVN_ENTRIES_OFFSET + MCA_ARBSVN_ENTRY_SIZE * i);
+                const ArbSvnEntry entry = bytes_u32(
+                    reply, received, MCA_ARBSVN_ENTRIES_OFFSET + MCA_ARBSVN_ENTRY_SIZE * i);
                 if (usage == ARBSVN_ALL_USAGES || arbsvn_usage(entry) == usage) {
                     entries[i] = entry;
                     ++copied;

@@ -295,8 +295,8 @@ bool readFwStsStructure(const uint8_t* s, uint32_t wholeSize, uint32_t* register
     }
     const uint32_t count = bytes_u8(s, wholeSize, SMBIOS_FWSTS_COUNT_OFFSET);
     if (count == 0 || count > SMBIOS_FWSTS_MAX_RECORDS) return false;
-    if (SMBIOS_FWSTS_RECORDS_OFFSET + SMBIOS_FWSTS_RECORD_SIZE * count > formattedLength(s, wholeSize))
-        return false;
+    const uint32_t recordsEnd = SMBIOS_FWSTS_RECORDS_OFFSET + SMBIOS_FWSTS_RECORD_SIZE * count;
+    if (recordsEnd > formattedLength(s, wholeSize)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t record = SMBIOS_FWSTS_RECORDS_OFFSET + SMBIOS_FWSTS_RECORD_SIZE * i;
         const uint8_t name = bytes_u8(s, wholeSize, record + SMBIOS_FWSTS_RECORD_NAME_OFFSET);

@@ -5,13 +5,15 @@
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
 
 namespace {
 
-constexpr uint32_t kRuleReplySize = 13;
+constexpr uint32_t kRuleReadRequestSize = 8;
+constexpr uint32_t kRuleWriteReplySize = 8;
 constexpr uint32_t kRuleDataLength = 4;
 constexpr uint32_t kTextSize = 4096;
 
@@ -24,20 +26,11 @@ constexpr MessageHeader kRuleWriteHeader = messageHeader_make(0x03, 0x03);
 
 CapsRuleCache g_caps = {{}, {}, {}, 0xFFFFFFFFu, 0};
 
-void putU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint32_t slotValue(const uint8_t* slot) { return getU32(slot); }
+uint32_t slotValue(const uint8_t* slot) { return bytes_u32(slot, CAPS_RULE_SLOT_SIZE, 0); }
 
 void storeSlot(uint8_t* slot, uint32_t value) {
     memutils_set(slot, 0, CAPS_RULE_SLOT_SIZE);
-    putU32(slot, value);
+    bytes_writeU32(slot, CAPS_RULE_SLOT_SIZE, 0, value);
 }
 
 // Reads a rule into a slot (the slot changes only on success).
@@ -59,33 +52,37 @@ StatusCode loadedBit(uint32_t* out, uint32_t value, uint32_t bit) {
 
 StatusCode hci_getRule(CapsRuleId rule, uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t request[8] = {};
-    putU32(request, kRuleReadHeader);
-    putU32(request + 4, rule);
-    uint8_t reply[kRuleReplySize] = {};
+    uint8_t request[kRuleReadRequestSize] = {};
+    bytes_writeU32(request, sizeof request, 0, kRuleReadHeader);
+    bytes_writeU32(request, sizeof request, CAPS_RULE_ID_OFFSET, rule);
+    uint8_t reply[CAPS_RULE_MESSAGE_SIZE] = {};
     uint64_t length = sizeof(reply);
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
-                                       4, QUORL_TIMEOUT_MS);
+                                       MESSAGE_HEADER_SIZE, QUORL_TIMEOUT_MS);
     if (status != STATUS_SUCCESS) return status;
-    status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    status = quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                     QUORL_CLIENT_HCI);
     if (status != STATUS_SUCCESS) return status;
-    if (length < kRuleReplySize || reply[8] != kRuleDataLength) return STATUS_SHORT_REPLY;
-    *out = getU32(reply + 9);
+    if (length < CAPS_RULE_MESSAGE_SIZE ||
+        bytes_u8(reply, length, CAPS_RULE_LENGTH_OFFSET) != kRuleDataLength)
+        return STATUS_SHORT_REPLY;
+    *out = bytes_u32(reply, length, CAPS_RULE_VALUE_OFFSET);
     return STATUS_SUCCESS;
 }
 
 StatusCode hci_setRule(CapsRuleId rule, uint32_t value) {
-    uint8_t request[13] = {};
-    putU32(request, kRuleWriteHeader);
-    putU32(request + 4, rule);
-    request[8] = kRuleDataLength;
-    putU32(request + 9, value);
-    uint8_t reply[8] = {};
+    uint8_t request[CAPS_RULE_MESSAGE_SIZE] = {};
+    bytes_writeU32(request, sizeof request, 0, kRuleWriteHeader);
+    bytes_writeU32(request, sizeof request, CAPS_RULE_ID_OFFSET, rule);
+    bytes_writeU8(request, sizeof request, CAPS_RULE_LENGTH_OFFSET, kRuleDataLength);
+    bytes_writeU32(request, sizeof request, CAPS_RULE_VALUE_OFFSET, value);
+    uint8_t reply[kRuleWriteReplySize] = {};
     uint64_t length = sizeof(reply);
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, sizeof(request), reply, &length,
-                                       4, QUORL_TIMEOUT_MS);
+                                       MESSAGE_HEADER_SIZE, QUORL_TIMEOUT_MS);
     if (status != STATUS_SUCCESS) return status;
-    status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    status = quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                     QUORL_CLIENT_HCI);
     if (status != STATUS_SUCCESS) return status;
     return length < sizeof(reply) ? STATUS_SHORT_REPLY : STATUS_SUCCESS;
 }
@@ -186,7 +183,7 @@ StatusCode caps_isCorporateWithPresentBit2(uint32_t* out) {
     }
     if (!g_caps.loaded) return STATUS_INTERNAL;
     uint32_t segment = (g_caps.platformRule >> 8) & 0xFu;
-    *out = (segment == 4 && (slotValue(g_caps.presentSlot) & 0x4u)) ? 1 : 0;
+    *out = (segment == CAPS_SEGMENT_CORPORATE && (slotValue(g_caps.presentSlot) & 0x4u)) ? 1 : 0;
     return STATUS_SUCCESS;
 }
 
@@ -215,11 +212,11 @@ StatusCode kaelcmd_formatFwVersion(char* out, uint32_t size) {
 
     StringId segmentName = -1;
     switch ((g_caps.platformRule >> 8) & 0xFu) {
-        case 2: segmentName = STR_SLIM; break;
-        case 3: segmentName = STR_CONSUMER; break;
-        case 4: segmentName = STR_CORPORATE; break;
-        case 5: segmentName = STR_LITE; break;
-        case 6: segmentName = STR_AUTOMOTIVE; break;
+        case CAPS_SEGMENT_SLIM: segmentName = STR_SLIM; break;
+        case CAPS_SEGMENT_CONSUMER: segmentName = STR_CONSUMER; break;
+        case CAPS_SEGMENT_CORPORATE: segmentName = STR_CORPORATE; break;
+        case CAPS_SEGMENT_LITE: segmentName = STR_LITE; break;
+        case CAPS_SEGMENT_AUTOMOTIVE: segmentName = STR_AUTOMOTIVE; break;
         default: break;
     }
     if (segmentName >= 0)

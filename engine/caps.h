@@ -13,6 +13,21 @@ inline constexpr CapsRuleId CAPS_RULE_PLATFORM = 29;
 inline constexpr CapsRuleId CAPS_RULE_ENABLED = 32;
 inline constexpr CapsRuleId CAPS_RULE_IMAGE_TYPE = 49;
 
+// SKU segments: rule 29 bits 8-11, as caps_getSkuSegment gives them; other values name none.
+inline constexpr uint32_t CAPS_SEGMENT_SLIM = 2;
+inline constexpr uint32_t CAPS_SEGMENT_CONSUMER = 3;  // rule 49 tells consumer from corporate
+inline constexpr uint32_t CAPS_SEGMENT_CORPORATE = 4;
+inline constexpr uint32_t CAPS_SEGMENT_LITE = 5;
+inline constexpr uint32_t CAPS_SEGMENT_AUTOMOTIVE = 6;
+
+// Rule read request: MessageHeader, u32 rule id. The write request and the read reply go on
+// with u8 value length (4) and the u32 value.
+inline constexpr uint32_t CAPS_RULE_ID_OFFSET = 4;
+inline constexpr uint32_t CAPS_RULE_LENGTH_OFFSET = 8;
+inline constexpr uint32_t CAPS_RULE_VALUE_OFFSET = 9;
+inline constexpr uint32_t CAPS_RULE_MESSAGE_SIZE = 13;  // the write request and the read reply
+
+// A cached rule: its u32 value at the start of a zero-filled slot.
 inline constexpr uint32_t CAPS_RULE_SLOT_SIZE = 32;
 
 struct CapsRuleCache {

@@ -5,16 +5,12 @@
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 
 namespace {
 
 constexpr uint32_t kWcodTag = hci_partitionTag("WCOD");
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -25,8 +21,9 @@ StatusCode fwupdate_getPartitionTable(uint8_t reply[FWUPDATE_TABLE_REPLY_SIZE]) 
     StatusCode s = quorl_transact(QUORL_CLIENT_FWUPDATE, &request, sizeof request, reply, &length,
                                   FWUPDATE_TABLE_REPLY_SIZE, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    if (readU32(reply) != FWUPDATE_REPLY_TYPE) return STATUS_UNSUPPORTED_MESSAGE_TYPE;
-    return quorl_mapResultToStatus(readU32(reply + FWUPDATE_STATUS_OFFSET),
+    if (bytes_u32(reply, length, FWUPDATE_TYPE_OFFSET) != FWUPDATE_REPLY_TYPE)
+        return STATUS_UNSUPPORTED_MESSAGE_TYPE;
+    return quorl_mapResultToStatus(bytes_u32(reply, length, FWUPDATE_STATUS_OFFSET),
                                    QUORL_CLIENT_FWUPDATE);
 }
 
@@ -36,7 +33,7 @@ StatusCode fwupdate_getPartitionList(FwUpdatePartitionRecord* records, uint32_t 
     uint8_t reply[FWUPDATE_TABLE_REPLY_SIZE] = {};
     StatusCode s = fwupdate_getPartitionTable(reply);
     if (s != STATUS_SUCCESS) return s;
-    const uint32_t n = readU32(reply + FWUPDATE_COUNT_OFFSET);
+    const uint32_t n = bytes_u32(reply, sizeof reply, FWUPDATE_COUNT_OFFSET);
     *count = n;
     // The engine's count is compared before any size is computed from it.
     if (n > capacity || n > FWUPDATE_MAX_RECORDS) return STATUS_INVALID_SIZE;

@@ -5,17 +5,13 @@
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 
 namespace {
 
 // Largest payload the tool sends (the link status request's 16 bytes).
 constexpr uint32_t kMaxPayload = 16;
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // One command into a zeroed local reply of `capacity` bytes: transport, mapped status, then
 // at least `needed` bytes.
@@ -43,7 +39,7 @@ StatusCode stateValue(uint32_t command, uint32_t* out) {
     uint8_t reply[GAVREL_STATE_REPLY_SIZE] = {};
     StatusCode s = query(command, nullptr, reply, sizeof reply, sizeof reply);
     if (s != STATUS_SUCCESS) return s;
-    *out = readU32(reply + GAVREL_DATA_OFFSET);
+    *out = bytes_u32(reply, sizeof reply, GAVREL_DATA_OFFSET);
     return STATUS_SUCCESS;
 }
 
@@ -64,7 +60,7 @@ StatusCode gavrel_transact(uint32_t command, const void* payload, uint32_t paylo
 }
 
 uint32_t gavrel_replyStatus(const void* reply) {
-    return readU32(static_cast<const uint8_t*>(reply) + GAVREL_STATUS_OFFSET);
+    return bytes_u32(reply, GAVREL_TRANSPORT_MINIMUM, GAVREL_STATUS_OFFSET);
 }
 
 StatusCode gavrel_getIpv4Address(uint32_t* out, int wired) {
@@ -72,7 +68,7 @@ StatusCode gavrel_getIpv4Address(uint32_t* out, int wired) {
     uint8_t reply[GAVREL_IPV4_REPLY_SIZE] = {};
     StatusCode s = ipv4Settings(wired, reply);
     if (s != STATUS_SUCCESS) return s;
-    *out = readU32(reply + GAVREL_IPV4_ADDRESS_OFFSET);
+    *out = bytes_u32(reply, sizeof reply, GAVREL_IPV4_ADDRESS_OFFSET);
     return STATUS_SUCCESS;
 }
 

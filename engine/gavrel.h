@@ -32,6 +32,7 @@ inline constexpr uint32_t GAVREL_UUID_REPLY_SIZE = 32;
 inline constexpr uint32_t GAVREL_LINK_REPLY_SIZE = 41;     // link state byte at 36
 inline constexpr uint32_t GAVREL_LINK_STATE_OFFSET = 36;
 inline constexpr uint32_t GAVREL_MANAGEABILITY_REPLY_SIZE = 28;  // bytes 16, 17 and 26
+inline constexpr uint32_t GAVREL_MCTP_ADDRESS_OFFSET = 26;
 inline constexpr uint32_t GAVREL_TRANSPORT_MINIMUM = 16;
 
 // Builds a request (header and payload) in out, sends it on a fresh connection to client 0 and

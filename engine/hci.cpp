@@ -2,14 +2,23 @@
 // flash region access, GbE version, SPI flash, partition records, reset reason, boot state.
 #include "engine/hci.h"
 
+#include <cstddef>
+
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 
 namespace {
 
-constexpr uint64_t kTransportMinimum = 4;
+constexpr uint64_t kTransportMinimum = MESSAGE_HEADER_SIZE;
+constexpr uint32_t kRequestSize = 8;  // the header and an argument
+// Reply capacities: the header and the data.
+constexpr uint32_t kFwVersionReplySize = MESSAGE_HEADER_SIZE + sizeof(FwVersion);  // 28
+constexpr uint32_t kValueReplySize = 8;       // reset reason, 0xF0/0x14 byte
+constexpr uint32_t kBootStateReplySize = 12;
+constexpr uint32_t kHwInfoReplySize = MESSAGE_HEADER_SIZE + sizeof(RegionAccessTable);  // 28
 
 constexpr MessageHeader kFwVersionHeader = messageHeader_make(0xFF, 0x02);
 constexpr MessageHeader kBootStateHeader = messageHeader_make(0xFF, 0x0A);
@@ -23,32 +32,23 @@ constexpr MessageHeader kBootPartitionHeader = messageHeader_make(0xF0, 0x1C);
 ChipsetInfo g_chipsetCache = {};
 uint32_t g_chipsetFilled = 0;
 
-void putU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 // One HCI request (header plus an optional u32) and its reply; the reply's result code is
 // mapped. *received gets the reply length.
 StatusCode hciExchange(MessageHeader header, const uint32_t* argument, void* reply,
                        uint64_t capacity, uint64_t* received) {
-    uint8_t request[8] = {};
-    putU32(request, header);
-    uint64_t requestLength = 4;
+    uint8_t request[kRequestSize] = {};
+    bytes_writeU32(request, sizeof request, 0, header);
+    uint64_t requestLength = MESSAGE_HEADER_SIZE;
     if (argument != nullptr) {
-        putU32(request + 4, *argument);
-        requestLength = 8;
+        bytes_writeU32(request, sizeof request, HCI_ARGUMENT_OFFSET, *argument);
+        requestLength = sizeof request;
     }
     uint64_t length = capacity;
     StatusCode status = quorl_transact(QUORL_CLIENT_HCI, request, requestLength, reply, &length,
                                        kTransportMinimum, QUORL_TIMEOUT_MS);
     if (status != STATUS_SUCCESS) return status;
-    const uint8_t* bytes = static_cast<const uint8_t*>(reply);
-    status = quorl_mapResultToStatus(bytes[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+    status = quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                     QUORL_CLIENT_HCI);
     if (status != STATUS_SUCCESS) return status;
     *received = length;
     return STATUS_SUCCESS;
@@ -58,54 +58,57 @@ StatusCode hciExchange(MessageHeader header, const uint32_t* argument, void* rep
 
 StatusCode hci_getFwVersion(FwVersion* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[28] = {};
+    uint8_t reply[kFwVersionReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kFwVersionHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
-    return memutils_copy(out, sizeof(*out), reply + 4, sizeof(FwVersion));
+    return memutils_copy(out, sizeof(*out), reply + MESSAGE_HEADER_SIZE, sizeof(FwVersion));
 }
 
 StatusCode hci_getLastResetReason(uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[8] = {};
+    uint8_t reply[kValueReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kResetReasonHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
-    *out = reply[4];
+    *out = bytes_u8(reply, received, HCI_VALUE_OFFSET);
     return STATUS_SUCCESS;
 }
 
 StatusCode hci_getBiosBootState(uint32_t which, uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[12] = {};
+    uint8_t reply[kBootStateReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootStateHeader, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
     if (which > 1) return STATUS_INTERNAL;
-    *out = ((getU32(reply + 4) >> which) & 1u) ? 0 : 1;
+    *out = ((bytes_u32(reply, received, HCI_VALUE_OFFSET) >> which) & 1u) ? 0 : 1;
     return STATUS_SUCCESS;
 }
 
 StatusCode hci_getHwInfo(uint32_t type, void* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[28] = {};
+    uint8_t reply[kHwInfoReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kHwInfoHeader, &type, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     switch (type) {
         case HCI_HWINFO_REGION_ACCESS:
-            if (received != 28) return STATUS_SHORT_REPLY;
-            return memutils_copy(out, sizeof(RegionAccessTable), reply + 4,
+            if (received != MESSAGE_HEADER_SIZE + sizeof(RegionAccessTable))
+                return STATUS_SHORT_REPLY;
+            return memutils_copy(out, sizeof(RegionAccessTable), reply + MESSAGE_HEADER_SIZE,
                                  sizeof(RegionAccessTable));
         case HCI_HWINFO_GBE_VERSION:
-            if (received != 6) return STATUS_SHORT_REPLY;
-            return memutils_copy(out, sizeof(uint16_t), reply + 4, sizeof(uint16_t));
+            if (received != MESSAGE_HEADER_SIZE + sizeof(uint16_t)) return STATUS_SHORT_REPLY;
+            return memutils_copy(out, sizeof(uint16_t), reply + MESSAGE_HEADER_SIZE,
+                                 sizeof(uint16_t));
         case HCI_HWINFO_SPI_FLASH:
-            if (received != 16) return STATUS_SHORT_REPLY;
-            return memutils_copy(out, sizeof(SpiFlashInfo), reply + 4, sizeof(SpiFlashInfo));
+            if (received != MESSAGE_HEADER_SIZE + sizeof(SpiFlashInfo)) return STATUS_SHORT_REPLY;
+            return memutils_copy(out, sizeof(SpiFlashInfo), reply + MESSAGE_HEADER_SIZE,
+                                 sizeof(SpiFlashInfo));
         default: return STATUS_INTERNAL;
     }
 }
@@ -130,8 +133,9 @@ StatusCode hci_getBootPartitionInfo(BootPartitionInfo* out, uint32_t size) {
     uint64_t received = 0;
     StatusCode status = hciExchange(kBootPartitionHeader, &zero, out, size, &received);
     if (status != STATUS_SUCCESS) return status;
-    if (received < 8 || out->count < 1 || out->count > 3 ||
-        received != 8 + uint64_t{32} * out->count)
+    if (received < offsetof(BootPartitionInfo, records) || out->count < 1 || out->count > 3 ||
+        received != offsetof(BootPartitionInfo, records) +
+                        uint64_t{sizeof(BootPartitionRecord)} * out->count)
         return STATUS_SHORT_REPLY;
     return STATUS_SUCCESS;
 }
@@ -159,24 +163,27 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
     if (status == STATUS_SUCCESS) status = quorl_allocMessageBuffer(&connection, &buffer, &bufferSize);
     uint64_t received = bufferSize;
     if (status == STATUS_SUCCESS) {
-        uint8_t request[8] = {};
-        putU32(request, kPartitionHeader);
-        putU32(request + 4, tag);
+        uint8_t request[kRequestSize] = {};
+        bytes_writeU32(request, sizeof request, 0, kPartitionHeader);
+        bytes_writeU32(request, sizeof request, HCI_ARGUMENT_OFFSET, tag);
         status = quorl_sendReceive(&connection, request, sizeof(request), buffer, &received,
                                    QUORL_TIMEOUT_MS);
     }
-    // The 8-byte request went out, so the buffer holds at least 8 bytes (zero past the reply).
+    // The whole buffer is zero-filled: the header and the count read as 0 past the reply.
     const uint8_t* reply = static_cast<const uint8_t*>(buffer);
     if (status == STATUS_SUCCESS)
-        status = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_HCI);
+        status = quorl_mapResultToStatus(
+            bytes_u8(reply, bufferSize, MESSAGE_HEADER_RESULT_OFFSET), QUORL_CLIENT_HCI);
     if (status == STATUS_SUCCESS) {
-        uint32_t records = getU32(reply + 4);
+        uint32_t records = bytes_u32(reply, bufferSize, HCI_PARTITION_COUNT_OFFSET);
         if (records == 0 || records > capacity)
             status = STATUS_INTERNAL;
-        else if (received < 8 + uint64_t{sizeof(PartitionInfo)} * records)
+        else if (received <
+                 HCI_PARTITION_RECORDS_OFFSET + uint64_t{sizeof(PartitionInfo)} * records)
             status = STATUS_SHORT_REPLY;
         else {
-            status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo), reply + 8,
+            status = memutils_copy(out, size_t{capacity} * sizeof(PartitionInfo),
+                                   reply + HCI_PARTITION_RECORDS_OFFSET,
                                    size_t{records} * sizeof(PartitionInfo));
             if (status == STATUS_SUCCESS) *count = records;
         }
@@ -188,12 +195,12 @@ StatusCode hci_getPartitionInfo(PartitionInfo* out, uint32_t capacity, uint32_t*
 
 StatusCode hci_queryF0Cmd14(uint32_t* out) {
     if (out == nullptr) return STATUS_INTERNAL;
-    uint8_t reply[8] = {};
+    uint8_t reply[kValueReplySize] = {};
     uint64_t received = 0;
     StatusCode status = hciExchange(kF0Cmd14Header, nullptr, reply, sizeof(reply), &received);
     if (status != STATUS_SUCCESS) return status;
     if (received < sizeof(reply)) return STATUS_SHORT_REPLY;
-    *out = reply[4];
+    *out = bytes_u8(reply, received, HCI_VALUE_OFFSET);
     return STATUS_SUCCESS;
 }
 

@@ -89,6 +89,14 @@ static_assert(sizeof(PartitionInfo) == 88);
 
 #pragma pack(pop)
 
+// Requests carry their u32 argument (information type, partition tag) at offset 4; the reset
+// reason, boot state and one-byte replies carry their value there too.
+inline constexpr uint32_t HCI_ARGUMENT_OFFSET = 4;
+inline constexpr uint32_t HCI_VALUE_OFFSET = 4;
+// Partition records reply: MessageHeader, u32 record count, the records.
+inline constexpr uint32_t HCI_PARTITION_COUNT_OFFSET = 4;
+inline constexpr uint32_t HCI_PARTITION_RECORDS_OFFSET = 8;
+
 // HCI information types of group 0xFF command 0x24.
 inline constexpr uint32_t HCI_HWINFO_REGION_ACCESS = 0;
 inline constexpr uint32_t HCI_HWINFO_GBE_VERSION = 1;

@@ -5,21 +5,17 @@
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/memutils.h"
 #include "foundation/messaging.h"
 
 namespace {
 
-
 constexpr StringId kStrInvalidStorageDevice = 581;  // "Invalid Storage Device"
 constexpr StringId kStrCommitSvnFailed = 765;  // "Commit %s SVN failed. Minimum allowed ..."
 constexpr uint32_t kArbSvnRoom = 11;
 constexpr uint8_t kCommitAllUsages = 0xFF;
-
-constexpr uint32_t kHeaderSize = 4;
-constexpr uint32_t kArbSvnListHeaderSize = 8;  // header and the u32 entry count
-constexpr uint32_t kArbSvnEntrySize = 4;
 
 constexpr const char* kStorageTypeNames[] = {"EMMC", "UFS", "SPI", "No Device"};
 
@@ -30,11 +26,6 @@ constexpr MessageHeader kBindingSignatureRequest =
 constexpr MessageHeader kArbSvnListRequest = messageHeader_make(MCA_GROUP, MCA_CMD_ARBSVN_LIST);
 constexpr MessageHeader kArbSvnCommitRequest =
     messageHeader_make(MCA_GROUP, MCA_CMD_ARBSVN_COMMIT);
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Debug trace of a request header's fields.
 void traceRequestHeader(MessageHeader header) {
@@ -49,9 +40,10 @@ StatusCode exchangeStorageStatus(uint8_t* reply) {
     const MessageHeader request = kStorageStatusRequest;
     uint64_t length = MCA_STORAGE_STATUS_REPLY_SIZE;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
-                                  kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+                                  MESSAGE_HEADER_SIZE, QUORL_LONG_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    return quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                   QUORL_CLIENT_MCA);
 }
 
 // Reads every ARB SVN entry and reports the applicable ones whose executing SVN is not the
@@ -94,7 +86,8 @@ StatusCode mca_getStorageDeviceType(uint32_t* type) {
         *type = STORAGE_TYPE_INVALID;
         return s;
     }
-    *type = storage_deviceType(readU32(reply + kHeaderSize));
+    // A word the reply does not reach reads as 0, as the zero-filled reply holds it.
+    *type = storage_deviceType(bytes_u32(reply, sizeof reply, MCA_STORAGE_STATUS_WORD_OFFSET));
     return STATUS_SUCCESS;
 }
 
@@ -108,13 +101,14 @@ StatusCode mca_getBindingSignatureStatus() {
     const MessageHeader request = kBindingSignatureRequest;
     traceRequestHeader(request);
 
-    uint8_t reply[kHeaderSize] = {};
+    uint8_t reply[MESSAGE_HEADER_SIZE] = {};
     uint64_t length = sizeof reply;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, &request, sizeof request, reply, &length,
-                                  kHeaderSize, QUORL_TIMEOUT_MS);
+                                  MESSAGE_HEADER_SIZE, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    if (length < kHeaderSize) return STATUS_SHORT_REPLY;
-    return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    if (length < MESSAGE_HEADER_SIZE) return STATUS_SHORT_REPLY;
+    return quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                   QUORL_CLIENT_MCA);
 }
 
 StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_t* count,
@@ -136,24 +130,22 @@ StatusCode mca_getArbSvnEntries(ArbSvnEntry* entries, uint32_t capacity, uint64_
     const uint8_t* reply = static_cast<const uint8_t*>(buffer);
     if (s == STATUS_SUCCESS) {
         // The buffer is zero-filled: a result code the reply does not reach reads as 0.
-        const uint8_t code = (size > MESSAGE_HEADER_RESULT_OFFSET)
-                                 ? reply[MESSAGE_HEADER_RESULT_OFFSET]
-                                 : 0;
-        s = quorl_mapResultToStatus(code, QUORL_CLIENT_MCA);
+        s = quorl_mapResultToStatus(bytes_u8(reply, size, MESSAGE_HEADER_RESULT_OFFSET),
+                                    QUORL_CLIENT_MCA);
     }
     if (s == STATUS_SUCCESS) {
         // The engine's count is checked in 64 bits, so no count can wrap the length test.
-        const uint64_t n = (received >= kArbSvnListHeaderSize) ? readU32(reply + kHeaderSize) : 0;
-        const uint64_t needed = kArbSvnListHeaderSize + kArbSvnEntrySize * n;
-        if (received < kArbSvnListHeaderSize || received < needed) {
+        const uint64_t n = bytes_u32(reply, received, MCA_ARBSVN_COUNT_OFFSET);
+        const uint64_t needed = MCA_ARBSVN_ENTRIES_OFFSET + MCA_ARBSVN_ENTRY_SIZE * n;
+        if (received < MCA_ARBSVN_ENTRIES_OFFSET || received < needed) {
             s = STATUS_SHORT_REPLY;
         } else {
             const uint64_t kept = (n < capacity) ? n : capacity;
             *count = kept;
             uint64_t copied = 0;
             for (uint64_t i = 0; i < kept; ++i) {
-                const ArbSvnEntry entry =
-                    readU32(reply + kArbSvnListHeaderSize + kArbSvnEntrySize * i);
+                const ArbSvnEntry entry = bytes_u32(
+                    reply, received, MCA_ARBSVN_ENTRIES_OFFSET + MCA_ARBSVN_ENTRY_SIZE * i);
                 if (usage == ARBSVN_ALL_USAGES || arbsvn_usage(entry) == usage) {
                     entries[i] = entry;
                     ++copied;
@@ -182,16 +174,16 @@ StatusCode mca_commitArbSvn() {
     messaging_printDebug(nullptr, " Message Data     [usage_id]:  %08X \n",
                          static_cast<uint32_t>(kCommitAllUsages));
 
-    uint8_t request[8] = {};
-    for (int i = 0; i < 4; ++i) request[i] = static_cast<uint8_t>(header >> (8 * i));
-    request[4] = kCommitAllUsages;
-    uint8_t reply[kHeaderSize] = {};
+    uint8_t request[MCA_ARBSVN_COMMIT_REQUEST_SIZE] = {};
+    bytes_writeU32(request, sizeof request, 0, header);
+    bytes_writeU8(request, sizeof request, MCA_ARBSVN_COMMIT_USAGE_OFFSET, kCommitAllUsages);
+    uint8_t reply[MESSAGE_HEADER_SIZE] = {};
     uint64_t length = sizeof reply;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, request, sizeof request, reply, &length,
-                                  kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+                                  MESSAGE_HEADER_SIZE, QUORL_LONG_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    const StatusCode committed =
-        quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    const StatusCode committed = quorl_mapResultToStatus(
+        bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET), QUORL_CLIENT_MCA);
     if (committed == STATUS_SUCCESS) return STATUS_SUCCESS;
 
     StatusCode readStatus = STATUS_SUCCESS;

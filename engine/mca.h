@@ -16,6 +16,7 @@ inline constexpr uint32_t MCA_CMD_BINDING_SIGNATURE = 0x22;
 
 // Storage status reply: MessageHeader, then StorageStatusWord at offset 4.
 inline constexpr uint32_t MCA_STORAGE_STATUS_REPLY_SIZE = 8;
+inline constexpr uint32_t MCA_STORAGE_STATUS_WORD_OFFSET = 4;
 inline constexpr uint32_t STORAGE_TYPE_EMMC = 0;
 inline constexpr uint32_t STORAGE_TYPE_UFS = 1;
 inline constexpr uint32_t STORAGE_TYPE_SPI = 2;
@@ -38,6 +39,17 @@ constexpr uint32_t arbsvn_notApplicable(ArbSvnEntry e) { return (e >> 11) & 1u; 
 constexpr uint8_t arbsvn_executingSvn(ArbSvnEntry e) { return static_cast<uint8_t>(e >> 16); }
 constexpr uint8_t arbsvn_minimumSvn(ArbSvnEntry e) { return static_cast<uint8_t>(e >> 24); }
 inline constexpr uint8_t ARBSVN_ALL_USAGES = 0xFF;
+
+// ARB SVN list reply: MessageHeader, u32 entry count, the u32 entries.
+inline constexpr uint32_t MCA_ARBSVN_COUNT_OFFSET = 4;
+inline constexpr uint32_t MCA_ARBSVN_ENTRIES_OFFSET = 8;
+inline constexpr uint32_t MCA_ARBSVN_ENTRY_SIZE = 4;
+// ARB SVN commit request: MessageHeader, u8 usage id (0xFF: all), three bytes 0.
+inline constexpr uint32_t MCA_ARBSVN_COMMIT_REQUEST_SIZE = 8;
+inline constexpr uint32_t MCA_ARBSVN_COMMIT_USAGE_OFFSET = 4;
+// Fuse dump reply: MessageHeader, u32 data length, the data.
+inline constexpr uint32_t MCA_FUSE_DUMP_LENGTH_OFFSET = 4;
+inline constexpr uint32_t MCA_FUSE_DUMP_DATA_OFFSET = 8;
 
 // The storage status reply lands straight in the caller's 8 bytes, whatever the result.
 StatusCode mca_getStorageStatus(uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE]);

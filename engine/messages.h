@@ -17,6 +17,8 @@ constexpr uint32_t messageHeader_result(MessageHeader h) { return h >> 24; }
 
 // Byte offset of the result code in an HCI or MCA reply.
 inline constexpr uint32_t MESSAGE_HEADER_RESULT_OFFSET = 3;
+// Size of the header: a request's fields and a reply's data start at this offset.
+inline constexpr uint32_t MESSAGE_HEADER_SIZE = 4;
 
 #pragma pack(push, 1)
 
@@ -69,6 +71,7 @@ struct FwUpdateRequest {
 static_assert(sizeof(FwUpdateRequest) == 8);
 inline constexpr uint32_t FWUPDATE_REQUEST_TYPE = 26;
 inline constexpr uint32_t FWUPDATE_REPLY_TYPE = 27;
+inline constexpr uint32_t FWUPDATE_TYPE_OFFSET = 0;
 inline constexpr uint32_t FWUPDATE_STATUS_OFFSET = 4;
 
 #pragma pack(pop)

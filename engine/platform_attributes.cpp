@@ -37,12 +37,6 @@ constexpr uint32_t kCryptoSupportSubId = 109;
 constexpr uint32_t kUlmarMinorLow = 10;
 constexpr uint32_t kUlmarMinorHigh = 29;
 
-constexpr uint32_t kSegmentSlim = 2;
-constexpr uint32_t kSegmentConsumerOrCorporate = 3;
-constexpr uint32_t kSegmentCorporate = 4;
-constexpr uint32_t kSegmentLite = 5;
-constexpr uint32_t kSegmentAutomotive = 6;
-
 constexpr uint16_t kDeviceA309 = 0xA309;
 constexpr uint32_t kStorageSpi = STORAGE_TYPE_SPI;
 constexpr uint32_t kSocClBit = 30;
@@ -292,20 +286,20 @@ StatusCode platform_computeAttributes() {
 
     bool corporate = false;
     switch (segment) {
-        case kSegmentSlim: platform_setAttribute(A::SLIM); break;
-        case kSegmentConsumerOrCorporate: {
+        case CAPS_SEGMENT_SLIM: platform_setAttribute(A::SLIM); break;
+        case CAPS_SEGMENT_CONSUMER: {
             uint32_t imageType = 0;
             hci_getRule(CAPS_RULE_IMAGE_TYPE, &imageType);
             corporate = imageType == 0;
             platform_setAttribute(corporate ? A::CORP : A::CONS);
             break;
         }
-        case kSegmentCorporate:
+        case CAPS_SEGMENT_CORPORATE:
             platform_setAttribute(A::CORP);
             corporate = true;
             break;
-        case kSegmentLite: platform_setAttribute(A::LITE); break;
-        case kSegmentAutomotive: platform_setAttribute(A::AUTOMOTIVE); break;
+        case CAPS_SEGMENT_LITE: platform_setAttribute(A::LITE); break;
+        case CAPS_SEGMENT_AUTOMOTIVE: platform_setAttribute(A::AUTOMOTIVE); break;
         default: break;
     }
     if (corporate) corporateBlock(ulmarOutside);

@@ -3,6 +3,7 @@
 
 #include "engine/devenum.h"
 #include "engine/ids.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
 
@@ -13,6 +14,9 @@ constexpr int kRegisterAttempts = 3;
 constexpr uint32_t kRetryPauseMs = 2000;
 constexpr os::DWORD kIoControlTimeoutMs = 10000;
 constexpr uint32_t kDriverVersionSize = 8;
+// The driver's connect answer: u32 maximum message length, u8 protocol version.
+constexpr uint32_t kAnswerMaxLengthOffset = 0;
+constexpr uint32_t kAnswerProtocolOffset = 4;
 
 // Read once per run, by the first connect whose version query answered in full.
 uint16_t g_driverVersion[4] = {0, 0, 0, 0};
@@ -69,11 +73,6 @@ StatusCode overlappedOperation(os::HANDLE device, OpKind kind, os::DWORD code, c
 }
 
 os::DWORD messageTimeout(uint32_t timeoutMs) { return timeoutMs == 0 ? os::INFINITE : timeoutMs; }
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // GUID row of a client number (aliases applied); -1 for an invalid number. Client 23 is
 // resolved by the caller.
@@ -230,8 +229,8 @@ StatusCode quorl_connect(const os::GUID* guid, QuorlConnection* connection) {
         return status;
     }
     connection->device = device;
-    connection->maxMessageLength = readU32(answer);
-    connection->protocolVersion = answer[4];
+    connection->maxMessageLength = bytes_u32(answer, sizeof answer, kAnswerMaxLengthOffset);
+    connection->protocolVersion = bytes_u8(answer, sizeof answer, kAnswerProtocolOffset);
     connection->connected = 1;
     return STATUS_SUCCESS;
 }

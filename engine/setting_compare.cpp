@@ -43,11 +43,6 @@ bool hasHexPrefix(const char* text) {
     return strlen(text) > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
-uint64_t largest(uint64_t a, uint64_t b, uint64_t c) {
-    uint64_t m = a > b ? a : b;
-    return m > c ? m : c;
-}
-
 // The failure of a compare as the user sees it: 57 for a fuse, else 325.
 StatusCode compareFailed(const SettingDefinition* def) {
     return isFuse(def) ? STATUS_FPF_COMPARE_FAILED : STATUS_VAR_COMPARE_FAILED;
@@ -252,26 +247,14 @@ StatusCode nvar_readAndCompare(SettingDefinition* def, SettingValue* formatted,
     sayVerbose(kStrRetrieving, def->name);
     traceDefinition(def);
 
-    QuorlConnection connection = {};
-    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
-    if (s != STATUS_SUCCESS) {
-        quorl_disconnect(&connection);
-        return s;
-    }
-    uint64_t fileSize = 0;
-    s = nvar_requestFileSize(def, &connection, &fileSize);
-    uint8_t* buffer = nullptr;
+    SettingFile file = {};
+    StatusCode s = nvar_openFile(def, &file);
+    if (s == STATUS_SUCCESS)
+        s = nvar_allocFileBuffer(def, &file, expectedCount + SETTING_READ_DATA_OFFSET);
     uint8_t* copy = nullptr;
-    uint64_t capacity = 0;
+    uint64_t read = file.capacity;
     if (s == STATUS_SUCCESS) {
-        capacity = largest(fileSize + SETTING_READ_DATA_OFFSET, def->fileSize,
-                           expectedCount + SETTING_READ_DATA_OFFSET);
-        buffer = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(capacity)));
-        if (buffer == nullptr) s = STATUS_NO_MEMORY;
-    }
-    uint64_t read = capacity;
-    if (s == STATUS_SUCCESS) {
-        s = nvar_readFile(def, &connection, buffer, &read, source, 0, 0);
+        s = nvar_readFile(def, &file.connection, file.buffer, &read, source, 0, 0);
         if (s == STATUS_CORPORATE_ONLY || s == STATUS_VARIABLE_NOT_SUPPORTED)
             messaging_printMessage(nullptr, MSG_ERROR, s, def->name);
         else if (s != STATUS_SUCCESS)
@@ -284,13 +267,13 @@ StatusCode nvar_readAndCompare(SettingDefinition* def, SettingValue* formatted,
         s = STATUS_VARIABLE_READ;
     }
     if (s == STATUS_SUCCESS) {
-        copy = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(capacity)));
+        copy = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(file.capacity)));
         if (copy == nullptr) s = STATUS_NO_MEMORY;
-        else memutils_copy(copy, static_cast<size_t>(capacity), buffer,
+        else memutils_copy(copy, static_cast<size_t>(file.capacity), file.buffer,
                            static_cast<size_t>(read + SETTING_READ_DATA_OFFSET));
     }
     if (s == STATUS_SUCCESS) {
-        s = nvar_decodeValue(def, SETTING_OP_FORMAT, buffer, formatted, SETTING_VALUE_SIZE);
+        s = nvar_decodeValue(def, SETTING_OP_FORMAT, file.buffer, formatted, SETTING_VALUE_SIZE);
         if (s != STATUS_SUCCESS) s = compareFailed(def);
     }
     if (s == STATUS_SUCCESS) {
@@ -300,8 +283,7 @@ StatusCode nvar_readAndCompare(SettingDefinition* def, SettingValue* formatted,
         else if (s != STATUS_NVAR_NOT_INITIALIZED) s = compareFailed(def);
     }
     memutils_free(copy);
-    memutils_free(buffer);
-    quorl_disconnect(&connection);
+    nvar_closeFile(&file);
     return s;
 }
 

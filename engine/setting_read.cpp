@@ -7,30 +7,23 @@
 #include "engine/mca.h"
 #include "engine/result_map.h"
 #include "engine/setting_value.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/messaging.h"
 
 namespace {
 
-constexpr uint32_t kCorporateSegment = 4;
-constexpr uint32_t kRuleRecordCount = 55;  // file 138 holds one record per rule id
-constexpr uint32_t kRuleValueBitOffset = 64;
-constexpr uint32_t kHeaderSize = 4;
+constexpr uint32_t kRuleValueBitOffset = 8 * SETTING_RULE_VALUE_OFFSET;
+// A chunk's reply buffer holds this much past the maximum message length.
+constexpr uint64_t kChunkReplySpare = 8;
+// Command 0x06: header, u8 flags.
 constexpr uint32_t kCommand06Size = 5;
+constexpr uint32_t kCommand06FlagsOffset = MESSAGE_HEADER_SIZE;
 constexpr uint8_t kCommand06Flags = 0x0F;
 constexpr uint8_t kCommand06FlagsSet = 0x1F;
 constexpr uint32_t kCommitResultCommitted = 1;
 constexpr uint32_t kCommitResultNoFiles = 8;
 constexpr WarningId kWarnNoFilesToCommit = 7;
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void putU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint64_t bytesOf(uint64_t bits) { return bits / 8 + (bits % 8 != 0 ? 1 : 0); }
 
@@ -91,7 +84,7 @@ StatusCode testApplicable(const SettingDefinition* def) {
     uint32_t segment = 0;
     s = caps_getSkuSegment(&segment);
     if (s != STATUS_SUCCESS) return s;
-    if (segment == kCorporateSegment) return STATUS_VARIABLE_NOT_SUPPORTED;
+    if (segment == CAPS_SEGMENT_CORPORATE) return STATUS_VARIABLE_NOT_SUPPORTED;
     if (requiresCorporate(def)) return STATUS_CORPORATE_ONLY;
     return STATUS_VARIABLE_NOT_SUPPORTED;
 }
@@ -120,10 +113,11 @@ StatusCode nvar_requestFileSize(const SettingDefinition* def, QuorlConnection* c
     if (def == nullptr || connection == nullptr || size == nullptr) return STATUS_INTERNAL;
     uint8_t request[FILE_SIZE_REQUEST_SIZE] = {};
     const MessageHeader header = messageHeader_make(MCA_GROUP, FILE_CMD_SIZE);
-    putU32(request, header);
-    putU32(request + 4, def->virtualFileId);
+    bytes_writeU32(request, sizeof request, 0, header);
+    bytes_writeU32(request, sizeof request, FILE_SIZE_FILE_ID_OFFSET, def->virtualFileId);
     traceRequestHeader(header);
-    messaging_printDebug(nullptr, " Message Data      [flags]: %08X \n", request[8]);
+    messaging_printDebug(nullptr, " Message Data      [flags]: %08X \n",
+                         bytes_u8(request, sizeof request, FILE_SIZE_FLAGS_OFFSET));
 
     uint8_t reply[FILE_SIZE_REPLY_SIZE] = {};
     uint64_t length = sizeof reply;
@@ -133,11 +127,13 @@ StatusCode nvar_requestFileSize(const SettingDefinition* def, QuorlConnection* c
         messaging_printMessage(nullptr, MSG_ERROR, s);
         return s;
     }
-    // The size field reads as 0 when the reply does not reach it.
-    const uint32_t fileSize = length >= 8 ? readU32(reply + 4) : 0;
-    traceReplyHeader(readU32(reply));
+    // The size field reads as 0 when the reply does not reach it; the header as the
+    // zero-filled reply holds it.
+    const uint32_t fileSize = bytes_u32(reply, length, FILE_SIZE_VALUE_OFFSET);
+    traceReplyHeader(bytes_u32(reply, sizeof reply, 0));
     messaging_printDebug(nullptr, " Message Data  [file_size]: %08X \n", fileSize);
-    s = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    s = quorl_mapResultToStatus(bytes_u8(reply, sizeof reply, MESSAGE_HEADER_RESULT_OFFSET),
+                                QUORL_CLIENT_MCA);
     if (s != STATUS_SUCCESS) return s;
     *size = fileSize;
     return STATUS_SUCCESS;
@@ -156,7 +152,8 @@ StatusCode nvar_readChunk(SettingDefinition* def, QuorlConnection* connection, u
 
     const uint32_t total = request->size;
     request->size = chunk;
-    uint8_t* reply = static_cast<uint8_t*>(memutils_allocZeroed(maxLength + 8));
+    const uint64_t replySize = maxLength + kChunkReplySpare;
+    uint8_t* reply = static_cast<uint8_t*>(memutils_allocZeroed(replySize));
     if (reply == nullptr) {
         request->size = total;
         return STATUS_NO_MEMORY;
@@ -174,10 +171,10 @@ StatusCode nvar_readChunk(SettingDefinition* def, QuorlConnection* connection, u
         request->flags |= FILE_READ_FOR_WRITE;
         s = sendReadRequest(connection, request, reply, maxLength, &length);
         if (s == STATUS_SUCCESS &&
-            quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA) !=
-                STATUS_SUCCESS) {
+            quorl_mapResultToStatus(bytes_u8(reply, replySize, MESSAGE_HEADER_RESULT_OFFSET),
+                                    QUORL_CLIENT_MCA) != STATUS_SUCCESS) {
             request->flags &= static_cast<uint8_t>(~FILE_READ_FOR_WRITE);
-            memutils_set(reply, 0, maxLength + 8);
+            memutils_set(reply, 0, replySize);
             s = sendReadRequest(connection, request, reply, maxLength, &length);
         }
     }
@@ -188,7 +185,7 @@ StatusCode nvar_readChunk(SettingDefinition* def, QuorlConnection* connection, u
     }
 
     *received = length;
-    const MessageHeader header = readU32(reply);
+    const MessageHeader header = bytes_u32(reply, replySize, 0);
     traceReplyHeader(header);
     messaging_printDebug(nullptr, " Message Data  [response size: header + data]: %08X \n",
                          length);
@@ -196,13 +193,13 @@ StatusCode nvar_readChunk(SettingDefinition* def, QuorlConnection* connection, u
         memutils_free(reply);
         return STATUS_UNEXPECTED_RESPONSE;
     }
-    putU32(buffer, header);
+    bytes_writeU32(buffer, capacity, 0, header);
 
     // Only data that arrived is copied: a reply shorter than its 8-byte head carries none.
     uint64_t n = 0;
     if (length >= FILE_REPLY_DATA_OFFSET) {
         const uint64_t arrived = length - FILE_REPLY_DATA_OFFSET;
-        const uint64_t announced = readU32(reply + 4);
+        const uint64_t announced = bytes_u32(reply, length, FILE_REPLY_SIZE_OFFSET);
         n = announced < arrived ? announced : arrived;
     }
     const uint64_t used = SETTING_READ_DATA_OFFSET + readSoFar;
@@ -214,8 +211,11 @@ StatusCode nvar_readChunk(SettingDefinition* def, QuorlConnection* connection, u
                           reply + FILE_REPLY_DATA_OFFSET, static_cast<size_t>(n));
     }
     if (s == STATUS_SUCCESS) {
-        putU32(buffer + 4, static_cast<uint32_t>(readU32(buffer + 4) + n));
-        s = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+        const uint32_t count = bytes_u32(buffer, capacity, SETTING_READ_COUNT_OFFSET);
+        bytes_writeU32(buffer, capacity, SETTING_READ_COUNT_OFFSET,
+                       static_cast<uint32_t>(count + n));
+        s = quorl_mapResultToStatus(bytes_u8(reply, replySize, MESSAGE_HEADER_RESULT_OFFSET),
+                                    QUORL_CLIENT_MCA);
     }
     memutils_free(reply);
     return s;
@@ -239,7 +239,7 @@ StatusCode nvar_readFile(SettingDefinition* def, QuorlConnection* connection, ui
 
     uint64_t wanted = total;
     if (wanted == 0)
-        wanted = isRulesFile(def) ? bytesOf(def->fileSize) / kRuleRecordCount : fileSize;
+        wanted = isRulesFile(def) ? bytesOf(def->fileSize) / SETTING_RULE_RECORD_COUNT : fileSize;
 
     FileReadRequest request = {};
     request.header = messageHeader_make(MCA_GROUP, FILE_CMD_READ);
@@ -248,7 +248,7 @@ StatusCode nvar_readFile(SettingDefinition* def, QuorlConnection* connection, ui
     request.size = static_cast<uint32_t>(wanted);
     request.flags = readFlags(def, source, writeFlag);
 
-    putU32(buffer + 4, 0);
+    bytes_writeU32(buffer, capacity, SETTING_READ_COUNT_OFFSET, 0);
     uint64_t read = 0;
     if (wanted != 0) {
         uint64_t maxLength = 0;
@@ -267,7 +267,8 @@ StatusCode nvar_readFile(SettingDefinition* def, QuorlConnection* connection, ui
             if (s != STATUS_SUCCESS) return s;
             if (received < FILE_REPLY_DATA_OFFSET) break;
             // The bytes read are the data copied into the buffer, never more.
-            const uint64_t copied = readU32(buffer + 4) - read;
+            const uint64_t copied =
+                bytes_u32(buffer, capacity, SETTING_READ_COUNT_OFFSET) - read;
             read += copied;
             if (read == 0 || copied == 0) break;
             if (read > wanted) break;
@@ -278,12 +279,34 @@ StatusCode nvar_readFile(SettingDefinition* def, QuorlConnection* connection, ui
         }
     }
     *size = read;
-    putU32(buffer + 4, static_cast<uint32_t>(read));
+    bytes_writeU32(buffer, capacity, SETTING_READ_COUNT_OFFSET, static_cast<uint32_t>(read));
 
     const uint64_t needed = bytesOf(uint64_t{def->bitOffset} + def->valueWidth);
     if (def->kind == SETTING_KIND_NUMBER && read < needed && read != fileSize)
         return STATUS_SHORT_REPLY;
     return STATUS_SUCCESS;
+}
+
+StatusCode nvar_openFile(const SettingDefinition* def, SettingFile* file) {
+    if (def == nullptr || file == nullptr) return STATUS_INTERNAL;
+    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &file->connection);
+    if (s == STATUS_SUCCESS) s = quorl_getMaxMessageLength(&file->connection, &file->maxLength);
+    if (s == STATUS_SUCCESS) s = nvar_requestFileSize(def, &file->connection, &file->fileSize);
+    return s;
+}
+
+StatusCode nvar_allocFileBuffer(const SettingDefinition* def, SettingFile* file, uint64_t room) {
+    if (def == nullptr || file == nullptr) return STATUS_INTERNAL;
+    file->capacity = largest(file->fileSize + SETTING_READ_DATA_OFFSET, def->fileSize, room);
+    file->buffer = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(file->capacity)));
+    return file->buffer != nullptr ? STATUS_SUCCESS : STATUS_NO_MEMORY;
+}
+
+void nvar_closeFile(SettingFile* file) {
+    if (file == nullptr) return;
+    memutils_free(file->buffer);
+    file->buffer = nullptr;
+    quorl_disconnect(&file->connection);
 }
 
 StatusCode nvar_readValueEx(SettingDefinition* def, void* out, uint32_t source, int printFailure,
@@ -292,41 +315,25 @@ StatusCode nvar_readValueEx(SettingDefinition* def, void* out, uint32_t source, 
         return STATUS_NO_MEMORY;
     traceDefinition(def);
 
-    QuorlConnection connection = {};
-    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
-    if (s != STATUS_SUCCESS) {
-        quorl_disconnect(&connection);
-        return s;
-    }
-    uint64_t maxLength = 0;
-    uint64_t fileSize = 0;
-    uint8_t* buffer = nullptr;
-    s = quorl_getMaxMessageLength(&connection, &maxLength);
-    if (s == STATUS_SUCCESS) s = nvar_requestFileSize(def, &connection, &fileSize);
-    uint64_t capacity = 0;
+    SettingFile file = {};
+    StatusCode s = nvar_openFile(def, &file);
+    if (s == STATUS_SUCCESS) s = nvar_allocFileBuffer(def, &file, file.maxLength);
     if (s == STATUS_SUCCESS) {
-        // FileSize, a count of bits, takes part as a count of bytes: room to spare.
-        capacity = largest(fileSize + SETTING_READ_DATA_OFFSET, def->fileSize, maxLength);
-        buffer = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(capacity)));
-        if (buffer == nullptr) s = STATUS_NO_MEMORY;
-    }
-    if (s == STATUS_SUCCESS) {
-        uint64_t size = capacity;
-        s = nvar_readFile(def, &connection, buffer, &size, source, writeFlag, 0);
+        uint64_t size = file.capacity;
+        s = nvar_readFile(def, &file.connection, file.buffer, &size, source, writeFlag, 0);
         if (s != STATUS_SUCCESS) {
             if (printFailure)
                 messaging_printMessage(nullptr, MSG_ERROR, STATUS_VARIABLE_READ, def->name);
         } else {
-            if (bytesOf(def->valueWidth) > fileSize + SETTING_READ_DATA_OFFSET)
-                def->valueWidth = (fileSize + SETTING_READ_DATA_OFFSET) * 8;
-            s = nvar_decodeValue(def, op, buffer, out,
+            if (bytesOf(def->valueWidth) > file.fileSize + SETTING_READ_DATA_OFFSET)
+                def->valueWidth = (file.fileSize + SETTING_READ_DATA_OFFSET) * 8;
+            s = nvar_decodeValue(def, op, file.buffer, out,
                                  op == SETTING_OP_FORMAT ? SETTING_VALUE_SIZE : 4);
             if (s != STATUS_SUCCESS && printFailure)
                 messaging_printMessage(nullptr, MSG_ERROR, STATUS_VARIABLE_READ, def->name);
         }
     }
-    memutils_free(buffer);
-    quorl_disconnect(&connection);
+    nvar_closeFile(&file);
     return s;
 }
 
@@ -365,38 +372,28 @@ StatusCode nvar_readValueByName(const char* name, void* out, uint32_t source, in
 
 StatusCode nvar_getFileSize(const SettingDefinition* def, uint64_t* size) {
     if (def == nullptr || size == nullptr) return STATUS_INTERNAL;
-    QuorlConnection connection = {};
-    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
-    if (s == STATUS_SUCCESS) s = nvar_requestFileSize(def, &connection, size);
-    quorl_disconnect(&connection);
+    SettingFile file = {};
+    const StatusCode s = nvar_openFile(def, &file);
+    if (s == STATUS_SUCCESS) *size = file.fileSize;
+    nvar_closeFile(&file);
     return s;
 }
 
 StatusCode nvar_writeFile(SettingDefinition* def, const uint8_t* value, StatusCode* result) {
     if (def == nullptr || value == nullptr || result == nullptr) return STATUS_INTERNAL;
-    QuorlConnection connection = {};
-    StatusCode s = quorl_connectClient(QUORL_CLIENT_MCA, &connection);
-    uint64_t maxLength = 0;
-    uint64_t fileSize = 0;
-    if (s == STATUS_SUCCESS) s = quorl_getMaxMessageLength(&connection, &maxLength);
-    if (s == STATUS_SUCCESS) s = nvar_requestFileSize(def, &connection, &fileSize);
-    const uint64_t capacity =
-        largest(fileSize + SETTING_READ_DATA_OFFSET, def->fileSize, maxLength);
-    uint8_t* buffer = nullptr;
-    if (s == STATUS_SUCCESS) {
-        buffer = static_cast<uint8_t*>(memutils_allocZeroed(static_cast<size_t>(capacity)));
-        if (buffer == nullptr) s = STATUS_NO_MEMORY;
-    }
+    SettingFile file = {};
+    StatusCode s = nvar_openFile(def, &file);
+    if (s == STATUS_SUCCESS) s = nvar_allocFileBuffer(def, &file, file.maxLength);
 
     const bool wholeFuse = (def->flags & (SETTING_FLAG_FUSE | SETTING_FLAG_SHARED_FILE)) ==
                            SETTING_FLAG_FUSE;
     const bool sharedField = (def->flags & SETTING_FLAG_SHARED_FILE) != 0;
-    uint64_t length = fileSize;
+    uint64_t length = file.fileSize;
     uint64_t current = 0;  // bytes of the current file under the new value
     if (s == STATUS_SUCCESS && !wholeFuse) {
-        uint64_t read = capacity;
-        s = nvar_readFile(def, &connection, buffer, &read, SETTING_SOURCE_FILE, 1,
-                          static_cast<uint32_t>(fileSize));
+        uint64_t read = file.capacity;
+        s = nvar_readFile(def, &file.connection, file.buffer, &read, SETTING_SOURCE_FILE, 1,
+                          static_cast<uint32_t>(file.fileSize));
         current = read;
         length = read;
         if (!isFuse(def) && !sharedField && !isRulesFile(def))
@@ -408,21 +405,20 @@ StatusCode nvar_writeFile(SettingDefinition* def, const uint8_t* value, StatusCo
         request = static_cast<uint8_t*>(memutils_allocZeroed(FILE_WRITE_HEADER_SIZE + length));
         if (request == nullptr) s = STATUS_NO_MEMORY;
     }
+    // The write request's head has the read request's fields.
+    FileReadRequest head = {messageHeader_make(MCA_GROUP, FILE_CMD_WRITE), def->virtualFileId,
+                            isRulesFile(def) ? 0 : def->offsetInFile,
+                            static_cast<uint32_t>(length), 0};
+    if (!isFuse(def))
+        head.flags = (isRulesFile(def) || sharedField) ? FILE_WRITE_NVAR : FILE_WRITE_NVAR_WHOLE;
     if (s == STATUS_SUCCESS) {
-        const MessageHeader header = messageHeader_make(MCA_GROUP, FILE_CMD_WRITE);
-        putU32(request, header);
-        putU32(request + 4, def->virtualFileId);
-        putU32(request + 8, isRulesFile(def) ? 0 : def->offsetInFile);
-        putU32(request + 12, static_cast<uint32_t>(length));
-        uint8_t flags = 0;
-        if (!isFuse(def))
-            flags = (isRulesFile(def) || sharedField) ? FILE_WRITE_NVAR : FILE_WRITE_NVAR_WHOLE;
-        request[16] = flags;
+        memutils_copy(request, static_cast<size_t>(FILE_WRITE_HEADER_SIZE + length), &head,
+                      sizeof head);
         uint8_t* data = request + FILE_WRITE_HEADER_SIZE;
         const uint64_t keep = current < length ? current : length;
         if (keep > 0)
-            memutils_copy(data, static_cast<size_t>(length), buffer + SETTING_READ_DATA_OFFSET,
-                          static_cast<size_t>(keep));
+            memutils_copy(data, static_cast<size_t>(length),
+                          file.buffer + SETTING_READ_DATA_OFFSET, static_cast<size_t>(keep));
         uint64_t bit = uint64_t{def->bitOffset} + 8 * uint64_t{def->offsetInFile};
         if (isRulesFile(def)) bit += kRuleValueBitOffset;
         if (bit > 0xFFFFFFFFu) s = STATUS_INTERNAL;
@@ -431,21 +427,20 @@ StatusCode nvar_writeFile(SettingDefinition* def, const uint8_t* value, StatusCo
     }
     if (s == STATUS_SUCCESS) {
         traceDefinition(def);
-        uint8_t reply[kHeaderSize] = {};
+        uint8_t reply[MESSAGE_HEADER_SIZE] = {};
         uint64_t replyLength = sizeof reply;
-        s = quorl_sendReceive(&connection, request, FILE_WRITE_HEADER_SIZE + length, reply,
+        s = quorl_sendReceive(&file.connection, request, FILE_WRITE_HEADER_SIZE + length, reply,
                               &replyLength, QUORL_LONG_TIMEOUT_MS);
         if (s == STATUS_SUCCESS) {
-            const MessageHeader header = readU32(reply);
-            s = answers(header, readU32(request))
+            const MessageHeader header = bytes_u32(reply, sizeof reply, 0);
+            s = answers(header, head.header)
                     ? quorl_mapResultToStatus(messageHeader_result(header), QUORL_CLIENT_MCA)
                     : STATUS_UNEXPECTED_RESPONSE;
             *result = s;
         }
     }
     memutils_free(request);
-    memutils_free(buffer);
-    quorl_disconnect(&connection);
+    nvar_closeFile(&file);
     return s;
 }
 
@@ -465,16 +460,16 @@ StatusCode nvar_commitFiles(uint32_t* state, int showError) {
     if (state == nullptr) return STATUS_INTERNAL;
     messaging_printDebug(nullptr, "\n  Committing NVAR\n");
     messaging_printDebug(nullptr, "Sending the COMMIT_FILES_COMMAND_ID to FW:\n");
-    uint8_t request[kHeaderSize] = {};
-    putU32(request, messageHeader_make(MCA_GROUP, FILE_CMD_COMMIT));
-    uint8_t reply[kHeaderSize] = {};
+    uint8_t request[MESSAGE_HEADER_SIZE] = {};
+    bytes_writeU32(request, sizeof request, 0, messageHeader_make(MCA_GROUP, FILE_CMD_COMMIT));
+    uint8_t reply[MESSAGE_HEADER_SIZE] = {};
     uint64_t length = sizeof reply;
     StatusCode s = quorl_transact(QUORL_CLIENT_MCA, request, sizeof request, reply, &length,
-                                  kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+                                  MESSAGE_HEADER_SIZE, QUORL_LONG_TIMEOUT_MS);
     if (s == STATUS_SUCCESS) {
         messaging_printDebug(nullptr, "Receiving the COMMIT_FILES_COMMAND_ID ACK from FW:\n");
         messaging_printDebug(nullptr, "Verifying Command Status...\n");
-        const uint32_t code = reply[MESSAGE_HEADER_RESULT_OFFSET];
+        const uint32_t code = bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET);
         if (code == kCommitResultCommitted) *state |= 1u;
         if (code == kCommitResultNoFiles)
             messaging_printMessage(nullptr, MSG_WARNING, kWarnNoFilesToCommit);
@@ -487,12 +482,14 @@ StatusCode nvar_commitFiles(uint32_t* state, int showError) {
 
 StatusCode nvar_sendCommand06(uint32_t flag) {
     uint8_t request[kCommand06Size] = {};
-    putU32(request, messageHeader_make(MCA_GROUP, FILE_CMD_06));
-    request[4] = (flag & 1u) != 0 ? kCommand06FlagsSet : kCommand06Flags;
-    uint8_t reply[kHeaderSize] = {};
+    bytes_writeU32(request, sizeof request, 0, messageHeader_make(MCA_GROUP, FILE_CMD_06));
+    bytes_writeU8(request, sizeof request, kCommand06FlagsOffset,
+                  (flag & 1u) != 0 ? kCommand06FlagsSet : kCommand06Flags);
+    uint8_t reply[MESSAGE_HEADER_SIZE] = {};
     uint64_t length = sizeof reply;
     const StatusCode s = quorl_transact(QUORL_CLIENT_MCA, request, sizeof request, reply, &length,
-                                        kHeaderSize, QUORL_LONG_TIMEOUT_MS);
+                                        MESSAGE_HEADER_SIZE, QUORL_LONG_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    return quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], QUORL_CLIENT_MCA);
+    return quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET),
+                                   QUORL_CLIENT_MCA);
 }

@@ -45,7 +45,10 @@ inline constexpr uint32_t FILE_ENCRYPTED_VALUE_SIZE = 32;
 
 // Size request: header, virtual file id, flags (0). Its reply: header, u32 size in bytes.
 inline constexpr uint32_t FILE_SIZE_REQUEST_SIZE = 9;
+inline constexpr uint32_t FILE_SIZE_FILE_ID_OFFSET = 4;
+inline constexpr uint32_t FILE_SIZE_FLAGS_OFFSET = 8;
 inline constexpr uint32_t FILE_SIZE_REPLY_SIZE = 9;
+inline constexpr uint32_t FILE_SIZE_VALUE_OFFSET = 4;
 
 #pragma pack(push, 1)
 struct FileReadRequest {
@@ -60,9 +63,30 @@ static_assert(sizeof(FileReadRequest) == 17);
 inline constexpr uint32_t FILE_WRITE_HEADER_SIZE = 17;  // the same fields, then the data
 
 // SettingReadBuffer: u32 header of the last reply, u32 bytes read, the data from offset 8.
+inline constexpr uint32_t SETTING_READ_COUNT_OFFSET = 4;
 inline constexpr uint32_t SETTING_READ_DATA_OFFSET = 8;
 // A reply to a read: header, u32 data size, data from offset 8.
+inline constexpr uint32_t FILE_REPLY_SIZE_OFFSET = 4;
 inline constexpr uint32_t FILE_REPLY_DATA_OFFSET = 8;
+
+// CfgRuleRecord: file 138 holds one per rule id, record n at byte 12 * n: u32 rule id, three
+// bytes not read, u8 value length, u32 value.
+inline constexpr uint32_t SETTING_RULE_RECORD_SIZE = 12;
+inline constexpr uint32_t SETTING_RULE_RECORD_COUNT = 55;
+inline constexpr uint32_t SETTING_RULE_ID_OFFSET = 0;
+inline constexpr uint32_t SETTING_RULE_LENGTH_OFFSET = 7;
+inline constexpr uint32_t SETTING_RULE_VALUE_OFFSET = 8;
+
+// The engine file of one setting, open for reading: its MCA connection, the engine's size of
+// the file and the read buffer. Zero it before nvar_openFile; nvar_closeFile releases it,
+// also after a failed open.
+struct SettingFile {
+    QuorlConnection connection;
+    uint64_t maxLength;  // the connection's maximum message length
+    uint64_t fileSize;   // in bytes, from the size request
+    uint8_t* buffer;     // a zero-filled SettingReadBuffer of capacity bytes, once allocated
+    uint64_t capacity;
+};
 
 // Reads the setting and applies op (print, or format into the SettingValue at out). def is
 // worked on itself and may be narrowed to a short file: pass a copy, never a table row.
@@ -73,6 +97,15 @@ StatusCode nvar_readValueByKey(uint32_t fileId, uint32_t subId, void* out, uint3
                                int printFailure, uint32_t op);
 // The engine's size of the definition's file in bytes, over a connection of its own.
 StatusCode nvar_getFileSize(const SettingDefinition* def, uint64_t* size);
+
+// Connects the MCA client and asks for the size of the definition's file (a failure of the
+// size request is shown).
+StatusCode nvar_openFile(const SettingDefinition* def, SettingFile* file);
+// Allocates the read buffer of an open file: the largest of the file size with the 8-byte head,
+// the definition's FileSize (bits, taken as bytes: room to spare) and room.
+StatusCode nvar_allocFileBuffer(const SettingDefinition* def, SettingFile* file, uint64_t room);
+// Frees the buffer and disconnects.
+void nvar_closeFile(SettingFile* file);
 
 // Reading one setting: nvar_readValue with the write flag passed on to every chunk.
 StatusCode nvar_readValueEx(SettingDefinition* def, void* out, uint32_t source, int printFailure,

@@ -6,18 +6,13 @@
 
 #include "engine/bits.h"
 #include "engine/setting_work.h"
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/strutils.h"
 
 using namespace settingwork;
 
 namespace {
-
-constexpr uint64_t kRuleRecordSize = 12;
-constexpr uint32_t kRuleRecordCount = 55;
-constexpr uint64_t kRuleValueOffset = 16;   // buffer offset of a rule record's value
-constexpr uint64_t kRuleLengthOffset = 15;  // buffer offset of its value length byte
-constexpr uint64_t kRuleHeadSize = 8;       // rule id and the bytes before the value
 
 constexpr uint32_t kFileRedirection = 102;
 constexpr uint32_t kFileOptIn = 103;
@@ -31,8 +26,10 @@ constexpr uint32_t kSubCertActive = 105;
 constexpr uint32_t kSubCertFriendlyName = 106;
 constexpr uint32_t kSubCertStream = 107;
 
-// Certificate hash entry.
+// Certificate hash entry: flags (bit 1 active), the friendly name, its length, the hash
+// algorithm and the hash.
 constexpr uint64_t kCertMinimumLength = 55;
+constexpr uint64_t kCertFlagsOffset = 0;
 constexpr uint64_t kCertNameOffset = 1;
 constexpr uint64_t kCertNameLengthOffset = 33;
 constexpr uint64_t kCertAlgorithmOffset = 34;
@@ -42,22 +39,19 @@ constexpr uint64_t kCertAreaSize = 256;
 
 constexpr uint64_t kGpioAreaSize = 1200;
 
-// Server address record.
+// Opt-in policy: bits 0-3 of byte 0, and bit 0 of byte 4.
+constexpr uint32_t kOptInPolicyOffset = 0;
+constexpr uint32_t kOptInFlagOffset = 4;
+
+// Server address record: u16 family, the address bytes.
 constexpr uint64_t kServerMinimumLength = 18;
+constexpr uint32_t kServerFamilyOffset = 0;
+constexpr uint32_t kServerAddressOffset = 2;
 constexpr uint64_t kServerTextSize = 80;
 constexpr uint32_t kFamilyIpv4 = 2;
 constexpr uint32_t kFamilyIpv6 = 28;
 
 constexpr uint64_t kDumpRow = 16;
-
-uint8_t byteAt(const uint8_t* data, uint64_t length, uint64_t i) {
-    return i < length ? data[i] : 0;
-}
-
-uint64_t readU32(const uint8_t* p) {
-    return static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8 |
-           static_cast<uint64_t>(p[2]) << 16 | static_cast<uint64_t>(p[3]) << 24;
-}
 
 uint64_t smaller(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
@@ -201,12 +195,7 @@ int nvar_enumMatches(const SettingDefinition* def, uint32_t index, const uint8_t
                      uint64_t width) {
     if (def == nullptr || data == nullptr || index >= SETTING_ENUM_COUNT) return 0;
     if (width <= 8) return data[0] == def->enumValues[index] ? 1 : 0;
-    if (width <= 32) {
-        const uint32_t v = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                           static_cast<uint32_t>(data[2]) << 16 |
-                           static_cast<uint32_t>(data[3]) << 24;
-        return v == def->enumValues[index] ? 1 : 0;
-    }
+    if (width <= 32) return bytes_u32(data, sizeof(uint32_t), 0) == def->enumValues[index] ? 1 : 0;
     return 0;
 }
 
@@ -281,7 +270,7 @@ StatusCode nvar_printValue(const SettingDefinition* def, uint8_t* data, uint64_t
             say(STR_LINE_END);
         } else if (width <= 128) {
             for (uint64_t i = 0; i < bytesOf(width); ++i) say(STR_HEX_BYTE_DIGITS, v[i]);
-            if (width == 16) say(kStrU16, static_cast<uint32_t>(v[0] | v[1] << 8));
+            if (width == 16) say(kStrU16, static_cast<uint32_t>(work.u16()));
             else if (width == 24 || width == 32) say(kStrU32, work.u32());
             say(STR_LINE_END);
         } else {
@@ -314,7 +303,7 @@ StatusCode nvar_applyOperation(const SettingDefinition* def, uint8_t* data, uint
 StatusCode nvar_decodeRedirection(SettingDefinition* def, uint8_t* data, uint64_t length,
                                   uint32_t op, void* out, uint64_t outSize) {
     if (data == nullptr) return STATUS_INTERNAL;
-    const uint8_t b = byteAt(data, length, 0);
+    const uint8_t b = bytes_u8(data, length, 0);
     uint8_t v[4] = {static_cast<uint8_t>((b & 1u) | ((b >> 2) & 1u) << 1 | ((b >> 4) & 1u) << 2)};
     return nvar_applyOperation(def, v, sizeof v, op, out, outSize);
 }
@@ -324,7 +313,9 @@ StatusCode nvar_decodeOptInPolicy(SettingDefinition* def, uint8_t* data, uint64_
     if (def == nullptr || data == nullptr) return STATUS_INTERNAL;
     uint8_t area[16] = {};
     copyBounded(area, sizeof area, data, length, 0, sizeof area);
-    uint8_t v[16] = {static_cast<uint8_t>((area[0] & 0x0Fu) | (area[4] & 1u) << 4)};
+    const uint8_t policy = bytes_u8(area, sizeof area, kOptInPolicyOffset);
+    const uint8_t flag = bytes_u8(area, sizeof area, kOptInFlagOffset);
+    uint8_t v[16] = {static_cast<uint8_t>((policy & 0x0Fu) | (flag & 1u) << 4)};
     return nvar_applyOperation(def, v, smaller(bytesOf(def->valueWidth), sizeof v), op, out,
                                outSize);
 }
@@ -333,7 +324,7 @@ StatusCode nvar_decodeCertActive(SettingDefinition* def, uint8_t* data, uint64_t
                                  uint32_t op, void* out, uint64_t outSize) {
     const StatusCode checked = checkCertPart(def, data, length);
     if (checked != STATUS_SUCCESS) return checked;
-    uint8_t v[16] = {static_cast<uint8_t>((data[0] >> 1) & 1u)};
+    uint8_t v[16] = {static_cast<uint8_t>((bytes_u8(data, length, kCertFlagsOffset) >> 1) & 1u)};
     if (op == SETTING_OP_PRINT) say(kStrActive);
     return nvar_applyOperation(def, v, smaller(bytesOf(def->valueWidth), sizeof v), op, out,
                                outSize);
@@ -343,7 +334,7 @@ StatusCode nvar_decodeCertFriendlyName(SettingDefinition* def, uint8_t* data, ui
                                        uint32_t op, void* out, uint64_t outSize) {
     const StatusCode checked = checkCertPart(def, data, length);
     if (checked != STATUS_SUCCESS) return checked;
-    const uint64_t nameLength = data[kCertNameLengthOffset];
+    const uint64_t nameLength = bytes_u8(data, length, kCertNameLengthOffset);
     const uint64_t bits = nameLength != 0 ? nameLength * 8 : def->valueWidth;
     const uint64_t n = bytesOf(bits);
     if (op == SETTING_OP_PRINT) say(kStrFriendlyName);
@@ -358,7 +349,7 @@ StatusCode nvar_decodeCertStream(SettingDefinition* def, uint8_t* data, uint64_t
                                  uint32_t op, void* out, uint64_t outSize) {
     const StatusCode checked = checkCertPart(def, data, length);
     if (checked != STATUS_SUCCESS) return checked;
-    const uint8_t algorithm = data[kCertAlgorithmOffset];
+    const uint8_t algorithm = bytes_u8(data, length, kCertAlgorithmOffset);
     if (algorithm >= sizeof kDigestSizes / sizeof kDigestSizes[0])
         return STATUS_CERT_HASH_ALGORITHM;
     const uint64_t n = kDigestSizes[algorithm];
@@ -463,13 +454,14 @@ StatusCode nvar_decodeServerAddress(SettingDefinition* def, uint8_t* data, uint6
     if (def == nullptr || data == nullptr || length == 0) return STATUS_INTERNAL;
     if (length < kServerMinimumLength) return STATUS_BUFFER_TOO_SMALL;
     char text[kServerTextSize] = {};
-    const uint32_t family = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8;
-    const uint8_t* a = data + 2;
+    const uint32_t family = bytes_u16(data, length, kServerFamilyOffset);
+    const uint8_t familyLow = bytes_u8(data, length, kServerFamilyOffset);
+    const uint8_t* a = data + kServerAddressOffset;
     StatusCode s = STATUS_SUCCESS;
-    if (data[0] != 0 && family == kFamilyIpv4) {
+    if (familyLow != 0 && family == kFamilyIpv4) {
         s = strutils_compose(nullptr, text, sizeof text, sizeof text - 1, "%d.%d.%d.%d", a[0],
                              a[1], a[2], a[3]);
-    } else if (data[0] != 0 && family == kFamilyIpv6) {
+    } else if (familyLow != 0 && family == kFamilyIpv6) {
         s = strutils_compose(nullptr, text, sizeof text, sizeof text - 1,
                              "%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:"
                              "%02X%02X",
@@ -485,25 +477,25 @@ StatusCode nvar_decodeServerAddress(SettingDefinition* def, uint8_t* data, uint6
 StatusCode nvar_decodeValue(SettingDefinition* def, uint32_t op, uint8_t* buffer, void* out,
                             uint64_t outSize) {
     if (buffer == nullptr || def == nullptr) return STATUS_INTERNAL;
-    const uint64_t count = readU32(buffer + 4);
+    const uint64_t count = bytes_u32(buffer, SETTING_READ_DATA_OFFSET, SETTING_READ_COUNT_OFFSET);
     uint8_t* data = buffer + SETTING_READ_DATA_OFFSET;
     uint64_t length = count;
 
     if (def->fileId == SETTING_RULES_FILE_ID) {
-        if (count < kRuleRecordSize) return STATUS_BUFFER_TOO_SMALL;
-        const uint64_t recordSize = bytesOf(def->fileSize) / kRuleRecordCount;
-        if (recordSize < kRuleHeadSize) return STATUS_INTERNAL;
-        const uint64_t valueLength = recordSize - kRuleHeadSize;
-        const uint64_t ruleId = readU32(data);
+        if (count < SETTING_RULE_RECORD_SIZE) return STATUS_BUFFER_TOO_SMALL;
+        const uint64_t recordSize = bytesOf(def->fileSize) / SETTING_RULE_RECORD_COUNT;
+        if (recordSize < SETTING_RULE_VALUE_OFFSET) return STATUS_INTERNAL;
+        const uint64_t valueLength = recordSize - SETTING_RULE_VALUE_OFFSET;
+        const uint64_t ruleId = bytes_u32(data, count, SETTING_RULE_ID_OFFSET);
         // Wide: a rule id whose 32-bit product would wrap onto the offset is another rule.
-        if (ruleId * kRuleRecordSize != def->offsetInFile) return STATUS_INTERNAL;
-        const uint8_t lengthByte = buffer[kRuleLengthOffset];
+        if (ruleId * SETTING_RULE_RECORD_SIZE != def->offsetInFile) return STATUS_INTERNAL;
+        const uint8_t lengthByte = bytes_u8(data, count, SETTING_RULE_LENGTH_OFFSET);
         if (lengthByte < valueLength) {
             sayVerbose(kStrUnexpectedSize, lengthByte, valueLength);
             return STATUS_INTERNAL;
         }
-        if (count < kRuleHeadSize + valueLength) return STATUS_BUFFER_TOO_SMALL;
-        data = buffer + kRuleValueOffset;
+        if (count < SETTING_RULE_VALUE_OFFSET + valueLength) return STATUS_BUFFER_TOO_SMALL;
+        data += SETTING_RULE_VALUE_OFFSET;
         length = valueLength;
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/settings.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/messaging.h"
 
@@ -38,10 +39,9 @@ struct Work {
         return offset < length ? reinterpret_cast<const char*>(data + offset) : "";
     }
 
-    uint32_t u32() const {
-        return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-               static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
-    }
+    // The first bytes as a little-endian number (the padding holds them).
+    uint16_t u16() const { return bytes_u16(data, length + kPadding, 0); }
+    uint32_t u32() const { return bytes_u32(data, length + kPadding, 0); }
 };
 
 inline uint64_t bytesOf(uint64_t bits) { return bits / 8 + (bits % 8 != 0 ? 1 : 0); }

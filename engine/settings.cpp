@@ -13,7 +13,6 @@ namespace {
 constexpr StringId kStrFpfListHeader = 22;   // " FPF Name \n -----...\n"
 constexpr StringId kStrNvarListHeader = 23;  // "\nSupported Variables:\n..."
 constexpr StringId kStrCertificateNote = 478;
-constexpr uint32_t kCorporateSegment = 4;
 
 struct TableView {
     const SettingDefinition* rows;
@@ -148,7 +147,7 @@ StatusCode nvar_listSupported(int restricted, uint32_t table, uint32_t mask) {
         messaging_printMessage(nullptr, MSG_ERROR, s);
         return s;
     }
-    if (segment == kCorporateSegment)
+    if (segment == CAPS_SEGMENT_CORPORATE)
         messaging_printMessage(nullptr, MSG_NORMAL, kStrCertificateNote);
     return STATUS_SUCCESS;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/setting_value.h"
 #include "engine/settings.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/messaging.h"
 #include "platform/os_services.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr uint32_t kAdapterFile = 154;         // "WLAN NIC Support"
 constexpr uint64_t kAdapterValueSize = 5;      // u32 adapter id, u8 present
+constexpr uint32_t kAdapterIdOffset = 0;
+constexpr uint32_t kAdapterPresentOffset = 4;
 constexpr StringId kStrFoundZumiAdapter = 64;  // "Found an Norvik Zumi Wireless device\n"
 constexpr uint32_t kVersionTextSize = 4096;
 
@@ -40,11 +43,8 @@ StatusCode loadAdapter() {
     if (s != STATUS_SUCCESS) return s;
     if (size > kAdapterValueSize) return STATUS_VAR_INVALID_DATA_SIZE;
 
-    const auto* bytes = reinterpret_cast<const uint8_t*>(value.text);
-    const uint32_t id = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                        static_cast<uint32_t>(bytes[2]) << 16 |
-                        static_cast<uint32_t>(bytes[3]) << 24;
-    g_adapter.present = bytes[4];
+    const uint32_t id = bytes_u32(value.text, sizeof value.text, kAdapterIdOffset);
+    g_adapter.present = bytes_u8(value.text, sizeof value.text, kAdapterPresentOffset);
     if (g_adapter.present == 0) return STATUS_SUCCESS;
 
     s = wlan_lookupAdapter(id, &g_adapter.adapter);

@@ -4,6 +4,7 @@
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ constexpr StringId kSegmentNames[] = {STR_UNKNOWN, STR_UNKNOWN, STR_SLIM,      S
 constexpr StringId kOriginalImageNames[] = {STR_CORPORATE, STR_CONSUMER, STR_SLIM,
                                             STR_UNKNOWN,   STR_AUTOMOTIVE, STR_LITE};
 
-uint32_t slotWord(const uint8_t* slot) {
-    return static_cast<uint32_t>(slot[0]) | static_cast<uint32_t>(slot[1]) << 8 |
-           static_cast<uint32_t>(slot[2]) << 16 | static_cast<uint32_t>(slot[3]) << 24;
-}
+uint32_t slotWord(const uint8_t* slot) { return bytes_u32(slot, CAPS_RULE_SLOT_SIZE, 0); }
 
 // Rules 0 and 32 as the cache holds them.
 StatusCode presentAndEnabled(uint32_t* present, uint32_t* enabled) {

@@ -7,6 +7,7 @@
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr uint32_t kEomFlowFile = 16;      // fuse "EOM Flow"
 constexpr uint32_t kEomEnableFile = 126;   // setting "End of Manufacturing Enable"
 constexpr uint32_t kFileValueSubId = 100;
 constexpr int kNoFailureMessage = 0;
-
-// Bytes 4 to 11 of the chipset-init data: four u16, the version's last part first.
-constexpr uint32_t kVersionOffsets[] = {10, 8, 6, 4};
-
-uint32_t readU16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | uint32_t{p[1]} << 8; }
 
 }  // namespace
 
@@ -37,9 +33,11 @@ StatusCode GetOemChipsetInitVersion(char* value, uint32_t size) {
     uint8_t data[CHIPSET_INIT_DATA_SIZE] = {};
     StatusCode status = chipset_getInitData(data);
     if (status != STATUS_SUCCESS) return status;
-    return value_compose(value, size, getString(STR_VERSION_FOUR_PART),
-                         readU16(data + kVersionOffsets[0]), readU16(data + kVersionOffsets[1]),
-                         readU16(data + kVersionOffsets[2]), readU16(data + kVersionOffsets[3]));
+    uint32_t part[4] = {};
+    for (uint32_t i = 0; i < 4; ++i)
+        part[i] = bytes_u16(data, sizeof data, CHIPSET_INIT_VERSION_OFFSETS[i]);
+    return value_compose(value, size, getString(STR_VERSION_FOUR_PART), part[0], part[1], part[2],
+                         part[3]);
 }
 
 StatusCode GetEomFlow(char* value, uint32_t size) {

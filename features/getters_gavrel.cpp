@@ -9,6 +9,7 @@
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 #include "foundation/memutils.h"
 
 namespace {
@@ -36,23 +37,14 @@ constexpr uint32_t kLinkPayloadSize = 16;
 constexpr uint64_t kMctpTransportMinimum = 12;
 constexpr uint64_t kMctpStatusEnd = 16;
 constexpr uint64_t kMctpNeeded = 27;
-constexpr uint32_t kMctpAddressOffset = 26;
-// Segments on which the MCTP address needs a non-zero rule 49.
-constexpr uint32_t kSegmentConsumerOrCorporate = 3;
-constexpr uint32_t kSegmentAutomotive = 6;
 
 constexpr uint32_t kIpv6RequestSize = 16;
 constexpr const char kIpv6Separator[] = "    ";
 
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The u32 at offset of a zero-filled buffer: 0 where the buffer does not hold it.
-uint32_t bufferU32(const uint8_t* buffer, uint64_t size, uint64_t offset) {
-    return offset + 4 <= size ? getU32(buffer + offset) : 0;
-}
+// The system UUID as shown: u32, u16 and u16 little-endian, then eight bytes in order.
+constexpr uint32_t kUuidSize = 16;
+constexpr uint32_t kUuidSecondOffset = 4;
+constexpr uint32_t kUuidThirdOffset = 6;
 
 StatusCode mapped(const uint8_t* reply) {
     return quorl_mapResultToStatus(gavrel_replyStatus(reply), QUORL_CLIENT_GAVREL);
@@ -88,7 +80,7 @@ StatusCode ipv6Enablement(char* value, uint32_t size, uint32_t interfaceNumber) 
 StatusCode appendIpv6Entries(const uint8_t* reply, uint64_t capacity, uint64_t received,
                              char* value, uint32_t size) {
     value[0] = '\0';
-    const uint64_t count = bufferU32(reply, capacity, GAVREL_IPV6_COUNT_OFFSET);
+    const uint64_t count = bytes_u32(reply, capacity, GAVREL_IPV6_COUNT_OFFSET);
     // 64-bit arithmetic: no engine count can wrap the end of the last entry's text.
     if (count != 0 && received < GAVREL_IPV6_ENTRIES_OFFSET +
                                      uint64_t{GAVREL_IPV6_ENTRY_SIZE} * (count - 1) +
@@ -128,7 +120,7 @@ StatusCode ipv6Exchange(uint32_t interfaceNumber, char* value, uint32_t size,
 
     // The transport zero-fills the whole buffer, so fields past the reply read as 0.
     const uint8_t* reply = static_cast<const uint8_t*>(*buffer);
-    status = quorl_mapResultToStatus(bufferU32(reply, capacity, GAVREL_STATUS_OFFSET),
+    status = quorl_mapResultToStatus(bytes_u32(reply, capacity, GAVREL_STATUS_OFFSET),
                                      QUORL_CLIENT_GAVREL);
     if (status != STATUS_SUCCESS) return status;
     return appendIpv6Entries(reply, capacity, received, value, size);
@@ -218,7 +210,8 @@ StatusCode GetWiredGavrelLinkStatus(char* value, uint32_t size) {
     if (status != STATUS_SUCCESS) return status;
     if (received < GAVREL_LINK_REPLY_SIZE) return STATUS_SHORT_REPLY;
     return value_string(value, size,
-                        reply[GAVREL_LINK_STATE_OFFSET] != 0 ? STR_LINK_UP : STR_LINK_DOWN);
+                        bytes_u8(reply, received, GAVREL_LINK_STATE_OFFSET) != 0 ? STR_LINK_UP
+                                                                                  : STR_LINK_DOWN);
 }
 
 StatusCode GetNorvikMerrow0MctpAddress(char* value, uint32_t size) {
@@ -226,7 +219,7 @@ StatusCode GetNorvikMerrow0MctpAddress(char* value, uint32_t size) {
     uint32_t segment = 0;
     StatusCode status = caps_getSkuSegment(&segment);
     if (status != STATUS_SUCCESS) return status;
-    if (segment == kSegmentConsumerOrCorporate || segment == kSegmentAutomotive) {
+    if (segment == CAPS_SEGMENT_CONSUMER || segment == CAPS_SEGMENT_AUTOMOTIVE) {
         uint32_t imageType = 0;
         status = hci_getRule(CAPS_RULE_IMAGE_TYPE, &imageType);
         if (status != STATUS_SUCCESS) return status;
@@ -242,17 +235,18 @@ StatusCode GetNorvikMerrow0MctpAddress(char* value, uint32_t size) {
     status = mapped(reply);
     if (status != STATUS_SUCCESS) return status;
     if (received < kMctpNeeded) return STATUS_SHORT_REPLY;
-    return value_compose(value, size, getString(STR_HEX_BYTE), reply[kMctpAddressOffset]);
+    return value_compose(value, size, getString(STR_HEX_BYTE),
+                         bytes_u8(reply, received, GAVREL_MCTP_ADDRESS_OFFSET));
 }
 
 StatusCode GetSystemUuid(char* value, uint32_t size) {
     if (value == nullptr) return STATUS_INTERNAL;
-    uint8_t id[16] = {};
+    uint8_t id[kUuidSize] = {};
     StatusCode status = gavrel_getSystemUuid(id);
     if (status != STATUS_SUCCESS) return status;
-    const uint32_t first = getU32(id);
-    const uint16_t second = static_cast<uint16_t>(id[4] | id[5] << 8);
-    const uint16_t third = static_cast<uint16_t>(id[6] | id[7] << 8);
+    const uint32_t first = bytes_u32(id, sizeof id, 0);
+    const uint16_t second = bytes_u16(id, sizeof id, kUuidSecondOffset);
+    const uint16_t third = bytes_u16(id, sizeof id, kUuidThirdOffset);
     return value_compose(value, size, getString(STR_UUID), first, second, third, id[8], id[9],
                          id[10], id[11], id[12], id[13], id[14], id[15]);
 }

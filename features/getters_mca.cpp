@@ -10,6 +10,7 @@
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 #include "foundation/fileio.h"
 #include "foundation/memutils.h"
 
@@ -27,7 +28,6 @@ constexpr StringId STR_POST_BIND = 1113;
 constexpr StringId STR_PRE_BIND = 1114;
 
 constexpr MessageHeader kFuseDumpRequest = messageHeader_make(MCA_GROUP, MCA_CMD_FUSE_DUMP);
-constexpr uint64_t kFuseDataOffset = 8;
 constexpr uint32_t kFuseGroupSize = 4;
 // The dump text holds at most 4094 characters: 454 lines of eight digits and a line end.
 constexpr size_t kDumpTextSize = 4095;
@@ -49,11 +49,6 @@ constexpr uint64_t kFuseGroupBytes = 128;
 
 constexpr uint8_t kArbSvnUsage = 3;
 constexpr uint32_t kArbSvnCapacity = 1024;
-
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // One line per 4-byte group: low then high nibble of each byte. Bytes past the data, in a
 // last short group, read as 0.
@@ -113,17 +108,16 @@ StatusCode fuseState(char* value, uint32_t size, QuorlConnection* connection, vo
                                QUORL_TIMEOUT_MS);
     if (status != STATUS_SUCCESS) return status;
     uint8_t* reply = static_cast<uint8_t*>(*buffer);
-    const uint8_t code = capacity > MESSAGE_HEADER_RESULT_OFFSET
-                             ? reply[MESSAGE_HEADER_RESULT_OFFSET]
-                             : 0;
+    // The buffer is zero-filled: a result code the reply does not reach reads as 0.
+    const uint8_t code = bytes_u8(reply, capacity, MESSAGE_HEADER_RESULT_OFFSET);
     if (quorl_mapResultToStatus(code, QUORL_CLIENT_MCA) != STATUS_SUCCESS)
         return value_string(value, size, STR_CANNOT_RETRIEVE_FUSES);
 
     // The engine's length is tested in 64 bits, so no length can wrap the test.
-    if (received < kFuseDataOffset) return STATUS_SHORT_REPLY;
-    const uint64_t length = getU32(reply + 4);
-    if (length == 0 || length + kFuseDataOffset > received) return STATUS_SHORT_REPLY;
-    uint8_t* data = reply + kFuseDataOffset;
+    if (received < MCA_FUSE_DUMP_DATA_OFFSET) return STATUS_SHORT_REPLY;
+    const uint64_t length = bytes_u32(reply, received, MCA_FUSE_DUMP_LENGTH_OFFSET);
+    if (length == 0 || length + MCA_FUSE_DUMP_DATA_OFFSET > received) return STATUS_SHORT_REPLY;
+    uint8_t* data = reply + MCA_FUSE_DUMP_DATA_OFFSET;
 
     static char text[kDumpTextSize];
     status = buildDumpText(data, length, text);
@@ -140,7 +134,7 @@ StatusCode storageWord(char* value, uint32_t* word) {
     uint8_t reply[MCA_STORAGE_STATUS_REPLY_SIZE] = {};
     StatusCode status = mca_getStorageStatus(reply);
     if (status != STATUS_SUCCESS) return status;
-    *word = getU32(reply + 4);
+    *word = bytes_u32(reply, sizeof reply, MCA_STORAGE_STATUS_WORD_OFFSET);
     return STATUS_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/messages.h"
 #include "engine/quorl.h"
 #include "engine/result_map.h"
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
@@ -15,28 +16,24 @@ namespace {
 constexpr MessageHeader kInternalBuildRequest = messageHeader_make(0xF0, 0x13);
 constexpr MessageHeader kBindingRequest = messageHeader_make(MCA_GROUP, MCA_CMD_CHIPSET_BINDING);
 
-constexpr uint64_t kHeaderSize = 4;
+// Internal build version reply: MessageHeader, u32 build version.
 constexpr uint64_t kInternalBuildReplySize = 8;
+constexpr uint32_t kInternalBuildOffset = MESSAGE_HEADER_SIZE;
+// Chipset binding reply: MessageHeader, the binding data, u32 binding state (not aligned).
 constexpr uint64_t kBindingReplySize = 49;
-constexpr uint32_t kBindingDataOffset = 4;
+constexpr uint32_t kBindingDataOffset = MESSAGE_HEADER_SIZE;
 constexpr uint32_t kBindingStateOffset = kBindingDataOffset + TOLVAR_BINDING_DATA_SIZE;  // 45
-
-// Little-endian u32 from single bytes: the binding state word is not aligned.
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // One request header and its reply; the result code is mapped before any length test.
 StatusCode exchange(QuorlClient client, MessageHeader header, uint8_t* reply, uint64_t capacity,
                     uint64_t* received) {
-    uint8_t request[kHeaderSize];
-    for (uint32_t i = 0; i < kHeaderSize; ++i) request[i] = static_cast<uint8_t>(header >> (8 * i));
+    uint8_t request[MESSAGE_HEADER_SIZE];
+    bytes_writeU32(request, sizeof request, 0, header);
     uint64_t length = capacity;
-    StatusCode s = quorl_transact(client, request, sizeof request, reply, &length, kHeaderSize,
-                                  QUORL_TIMEOUT_MS);
+    StatusCode s = quorl_transact(client, request, sizeof request, reply, &length,
+                                  MESSAGE_HEADER_SIZE, QUORL_TIMEOUT_MS);
     if (s != STATUS_SUCCESS) return s;
-    s = quorl_mapResultToStatus(reply[MESSAGE_HEADER_RESULT_OFFSET], client);
+    s = quorl_mapResultToStatus(bytes_u8(reply, length, MESSAGE_HEADER_RESULT_OFFSET), client);
     if (s != STATUS_SUCCESS) return s;
     *received = length;
     return STATUS_SUCCESS;
@@ -63,7 +60,7 @@ StatusCode GetInternalBuildVersion(uint32_t* buildVersion) {
                             &received);
     if (s != STATUS_SUCCESS) return s;
     if (received < kInternalBuildReplySize) return STATUS_SHORT_REPLY;
-    *buildVersion = readU32(reply + kHeaderSize);
+    *buildVersion = bytes_u32(reply, received, kInternalBuildOffset);
     return STATUS_SUCCESS;
 }
 
@@ -77,6 +74,6 @@ StatusCode GetTolvarBindingData(uint8_t data[TOLVAR_BINDING_DATA_SIZE], uint32_t
     s = memutils_copy(data, TOLVAR_BINDING_DATA_SIZE, reply + kBindingDataOffset,
                       TOLVAR_BINDING_DATA_SIZE);
     if (s != STATUS_SUCCESS) return s;
-    *state = readU32(reply + kBindingStateOffset);
+    *state = bytes_u32(reply, received, kBindingStateOffset);
     return STATUS_SUCCESS;
 }

@@ -1,5 +1,7 @@
 // Little-endian fields of engine messages and firmware tables. A field is read or written only
 // when the data's length covers it whole; otherwise the call gives false and changes nothing.
+// The bytes_uN forms give the field's value, or 0 where the length does not cover it: what a
+// zero-filled buffer reads past its data.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,25 @@ constexpr bool write(void* data, uint64_t size, uint64_t offset, T value) {
     return bytes_detail::read(data, length, offset, out);
 }
 
+[[nodiscard]] inline uint8_t bytes_u8(const void* data, uint64_t length, uint64_t offset) {
+    uint8_t value = 0;
+    bytes_detail::read(data, length, offset, &value);
+    return value;
+}
+[[nodiscard]] inline uint16_t bytes_u16(const void* data, uint64_t length, uint64_t offset) {
+    uint16_t value = 0;
+    bytes_detail::read(data, length, offset, &value);
+    return value;
+}
+[[nodiscard]] inline uint32_t bytes_u32(const void* data, uint64_t length, uint64_t offset) {
+    uint32_t value = 0;
+    bytes_detail::read(data, length, offset, &value);
+    return value;
+}
+
+inline bool bytes_writeU8(void* data, uint64_t size, uint64_t offset, uint8_t value) {
+    return bytes_detail::write(data, size, offset, value);
+}
 inline bool bytes_writeU16(void* data, uint64_t size, uint64_t offset, uint16_t value) {
     return bytes_detail::write(data, size, offset, value);
 }

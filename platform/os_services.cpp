@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/memutils.h"
 #include "foundation/messaging.h"
@@ -424,8 +425,7 @@ StatusCode readRegistryWord(const char* keyPath, const char* valueName, uint16_t
     } else if (valueSize == 1) {
         *out = static_cast<uint8_t>(value[0]);
     } else {
-        *out = static_cast<uint16_t>(static_cast<uint8_t>(value[0]) |
-                                     static_cast<uint8_t>(value[1]) << 8);
+        *out = bytes_u16(value, sizeof value, 0);
     }
     return STATUS_SUCCESS;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/bytes.h"
 #include "foundation/messaging.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
@@ -16,26 +17,20 @@ constexpr WarningId kWarnMalformedTable = 6;
 constexpr StringId kMsgEntryNotFound = 68;
 constexpr StringId kMsgFoundType = 66;
 
-// BIOS information: string numbers of vendor, version and release date.
-constexpr uint32_t kType0MinFormatted = 22;
-constexpr uint8_t kType0StringOffsets[] = {4, 5, 8};
-
-// KaelBx record.
-constexpr uint32_t kKaelBxSignatureOffset = 0x38;
-constexpr uint32_t kKaelBxMinFormatted = 0x3C;
 constexpr const char kKaelBxSignature[] = "Zumi";
 constexpr uint32_t kKaelBxTextSize = 50;
 
-// Group association and the firmware status structure.
-constexpr uint32_t kGroupMinWholeSize = 8;
-constexpr uint32_t kGroupMinFormatted = 6;
 constexpr const char* kFwStsGroupName = "$QIV";
 constexpr const char* kFwStsRecordName = "QIV1";
-constexpr uint32_t kFwStsMinFormatted = 6;
-constexpr uint32_t kFwStsRecordSize = 25;
-constexpr uint32_t kFwStsMaxRecords = 4;
+constexpr uint8_t kFwStsVersion = 1;
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+// A structure's type and formatted length.
+uint8_t typeOf(const uint8_t* structure, uint32_t wholeSize) {
+    return bytes_u8(structure, wholeSize, SMBIOS_TYPE_OFFSET);
+}
+uint8_t formattedLength(const uint8_t* structure, uint32_t wholeSize) {
+    return bytes_u8(structure, wholeSize, SMBIOS_LENGTH_OFFSET);
+}
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -54,10 +49,12 @@ bool stringEqualsNoCase(const char* text, const char* expected) {
 uint32_t copyBiosString(const uint8_t* structure, uint32_t wholeSize, uint32_t selector,
                         char* out, uint32_t outSize) {
     if (structure == nullptr || out == nullptr || outSize == 0) return 0;
-    if (wholeSize == 0 || structure[1] < kType0MinFormatted || structure[1] >= wholeSize) return 0;
+    const uint32_t formatted = formattedLength(structure, wholeSize);
+    if (wholeSize == 0 || formatted < SMBIOS_BIOS_MIN_FORMATTED || formatted >= wholeSize) return 0;
     memset(out, 0, outSize);
-    if (selector >= sizeof(kType0StringOffsets)) return 0;
-    uint8_t number = structure[kType0StringOffsets[selector]];
+    if (selector >= sizeof SMBIOS_BIOS_STRING_OFFSETS / sizeof SMBIOS_BIOS_STRING_OFFSETS[0])
+        return 0;
+    uint8_t number = bytes_u8(structure, wholeSize, SMBIOS_BIOS_STRING_OFFSETS[selector]);
     const char* text = getStringFromIndex(structure, number, wholeSize);
     if (text == nullptr) return 0;
     size_t bytes = strlen(text) + 1;
@@ -74,15 +71,15 @@ uint32_t copyBiosString(const uint8_t* structure, uint32_t wholeSize, uint32_t s
 uint32_t composeKaelBxVersion(const uint8_t* structure, uint32_t wholeSize, char* out,
                               uint32_t outSize) {
     if (structure == nullptr || out == nullptr || outSize == 0) return 0;
-    uint32_t formatted = structure[1];
-    if (formatted < kKaelBxMinFormatted || formatted > wholeSize) return 0;
-    if (!equalNoCaseN(structure + kKaelBxSignatureOffset, kKaelBxSignature, 4)) return 0;
+    uint32_t formatted = formattedLength(structure, wholeSize);
+    if (formatted < SMBIOS_KAELBX_MIN_FORMATTED || formatted > wholeSize) return 0;
+    if (!equalNoCaseN(structure + SMBIOS_KAELBX_SIGNATURE_OFFSET, kKaelBxSignature, 4)) return 0;
     char text[kKaelBxTextSize] = {};
     ErrorRecord record{};
-    int major = readU16(structure + 8);
-    int minor = readU16(structure + 10);
-    int hotfix = readU16(structure + 12);
-    int build = readU16(structure + 14);
+    int major = bytes_u16(structure, wholeSize, SMBIOS_KAELBX_MAJOR_OFFSET);
+    int minor = bytes_u16(structure, wholeSize, SMBIOS_KAELBX_MINOR_OFFSET);
+    int hotfix = bytes_u16(structure, wholeSize, SMBIOS_KAELBX_HOTFIX_OFFSET);
+    int build = bytes_u16(structure, wholeSize, SMBIOS_KAELBX_BUILD_OFFSET);
     if (strutils_compose(&record, text, sizeof(text), sizeof(text) - 1, "%d.%d.%d.%04d", major,
                          minor, hotfix, build) != STATUS_SUCCESS)
         return 0;
@@ -109,7 +106,7 @@ SmbiosStep smbios_nextStructure(SmbiosCursor* cursor, const uint8_t** structure,
     // A header that does not fit the table is a cut structure.
     if (length - start < 2) return SMBIOS_STEP_MALFORMED;
     const uint8_t* s = cursor->table + start;
-    const size_t formatted = s[1];
+    const size_t formatted = bytes_u8(s, length - start, SMBIOS_LENGTH_OFFSET);
     if (formatted == 0) return SMBIOS_STEP_MALFORMED;
     // The double NUL that closes the string set, both bytes inside the table.
     size_t pos = start + formatted;
@@ -117,7 +114,7 @@ SmbiosStep smbios_nextStructure(SmbiosCursor* cursor, const uint8_t** structure,
     if (pos + 1 >= length) return SMBIOS_STEP_MALFORMED;
     const size_t end = pos + 2;
     cursor->offset = end;
-    if (s[0] == SMBIOS_TYPE_END) return SMBIOS_STEP_END;
+    if (bytes_u8(s, length - start, SMBIOS_TYPE_OFFSET) == SMBIOS_TYPE_END) return SMBIOS_STEP_END;
     *structure = s;
     *wholeSize = static_cast<uint32_t>(end - start);
     return SMBIOS_STEP_STRUCTURE;
@@ -128,7 +125,7 @@ const char* getStringFromIndex(const uint8_t* structure, uint8_t number, uint32_
         messaging_printDebug(nullptr, "getStringFromIndex: invalid params\n");
         return nullptr;
     }
-    uint32_t pos = structure[1];
+    uint32_t pos = formattedLength(structure, wholeSize);
     if (pos >= wholeSize) return nullptr;
     // Strings are never empty: an empty one is the end of the string set.
     for (uint32_t n = 1;; ++n) {
@@ -185,9 +182,7 @@ uint8_t* getSmBiosTable(uint16_t* length) {
         memutils_free(raw);
         return nullptr;
     }
-    uint32_t tableLength = static_cast<uint32_t>(raw[4]) | static_cast<uint32_t>(raw[5]) << 8 |
-                           static_cast<uint32_t>(raw[6]) << 16 |
-                           static_cast<uint32_t>(raw[7]) << 24;
+    uint32_t tableLength = bytes_u32(raw, received, SMBIOS_RAW_LENGTH_OFFSET);
     if (tableLength > received - SMBIOS_RAW_HEADER_SIZE)
         tableLength = received - SMBIOS_RAW_HEADER_SIZE;
     if (tableLength > SMBIOS_MAX_TABLE_LENGTH) tableLength = SMBIOS_MAX_TABLE_LENGTH;
@@ -219,16 +214,17 @@ StatusCode smbios_readDataFromTable(const uint8_t* table, size_t length, uint32_
             messaging_printMessage(nullptr, MSG_VERBOSE, kMsgEntryNotFound);
             return STATUS_FIRMWARE_TABLE_FAILED;
         }
-        if (s[0] != type) continue;
+        const uint8_t found = typeOf(s, wholeSize);
+        if (found != type) continue;
         if (type == SMBIOS_TYPE_BIOS) {
             messaging_printDebug(nullptr,
                                  "GetSmBiosData: look for smbios table SMBIOS_TYPE_0 %d (0x%x)\n",
-                                 s[0], s[0]);
+                                 found, found);
             if (copyBiosString(s, wholeSize, selector, out, outSize) != 0) return STATUS_SUCCESS;
         } else if (type == SMBIOS_TYPE_KAELBX) {
             messaging_printDebug(nullptr,
                                  "GetSmBiosData: look for smbios table SMBIOS_TYPE_131 %d (0x%x)\n",
-                                 s[0], s[0]);
+                                 found, found);
             if (composeKaelBxVersion(s, wholeSize, out, outSize) != 0) return STATUS_SUCCESS;
         } else {
             messaging_printMessage(nullptr, MSG_NORMAL, kMsgFoundType, static_cast<int>(type));
@@ -265,15 +261,20 @@ uint8_t findFwStsType(const uint8_t* table, size_t length) {
             return SMBIOS_TYPE_NONE;
         }
         if (step == SMBIOS_STEP_END) return SMBIOS_TYPE_NONE;
-        if (s[0] != SMBIOS_TYPE_GROUP_ASSOCIATION) continue;
+        const uint8_t type = typeOf(s, wholeSize);
+        if (type != SMBIOS_TYPE_GROUP_ASSOCIATION) continue;
         messaging_printDebug(nullptr,
                              "GetAllFwStsFromSmBios: look for smbios table SMBIOS_TYPE_14, "
                              "SMBIOS_TYPE_14 %d (0x%x)\n",
-                             s[0], s[0]);
-        if (wholeSize < kGroupMinWholeSize || s[1] < kGroupMinFormatted) continue;
-        if (!stringEqualsNoCase(getStringFromIndex(s, s[4], wholeSize), kFwStsGroupName)) continue;
-        if (s[5] == SMBIOS_TYPE_NONE) continue;
-        return s[5];
+                             type, type);
+        if (wholeSize < SMBIOS_GROUP_MIN_WHOLE_SIZE ||
+            formattedLength(s, wholeSize) < SMBIOS_GROUP_MIN_FORMATTED)
+            continue;
+        const uint8_t name = bytes_u8(s, wholeSize, SMBIOS_GROUP_NAME_OFFSET);
+        if (!stringEqualsNoCase(getStringFromIndex(s, name, wholeSize), kFwStsGroupName)) continue;
+        const uint8_t itemType = bytes_u8(s, wholeSize, SMBIOS_GROUP_ITEM_TYPE_OFFSET);
+        if (itemType == SMBIOS_TYPE_NONE) continue;
+        return itemType;
     }
 }
 
@@ -286,24 +287,27 @@ bool readFwStsStructure(const uint8_t* s, uint32_t wholeSize, uint32_t* register
                              "status registers\n");
         return false;
     }
-    if (s[4] != 1) {
+    if (bytes_u8(s, wholeSize, SMBIOS_FWSTS_VERSION_OFFSET) != kFwStsVersion) {
         messaging_printDebug(nullptr,
                              "getSmbiosTableKaelFwStsData: BIOS added a new version of the data "
                              "structure! Not supported.\n");
         return false;
     }
-    const uint32_t count = s[5];
-    if (count == 0 || count > kFwStsMaxRecords) return false;
-    if (kFwStsMinFormatted + kFwStsRecordSize * count > s[1]) return false;
+    const uint32_t count = bytes_u8(s, wholeSize, SMBIOS_FWSTS_COUNT_OFFSET);
+    if (count == 0 || count > SMBIOS_FWSTS_MAX_RECORDS) return false;
+    const uint32_t recordsEnd = SMBIOS_FWSTS_RECORDS_OFFSET + SMBIOS_FWSTS_RECORD_SIZE * count;
+    if (recordsEnd > formattedLength(s, wholeSize)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* record = s + kFwStsMinFormatted + kFwStsRecordSize * i;
-        if (record[0] == 0) {
+        const uint32_t record = SMBIOS_FWSTS_RECORDS_OFFSET + SMBIOS_FWSTS_RECORD_SIZE * i;
+        const uint8_t name = bytes_u8(s, wholeSize, record + SMBIOS_FWSTS_RECORD_NAME_OFFSET);
+        if (name == 0) {
             messaging_printDebug(nullptr, "getStringFromIndex: invalid params\n");
             continue;
         }
-        if (!stringEqualsNoCase(getStringFromIndex(s, record[0], wholeSize), kFwStsRecordName))
+        if (!stringEqualsNoCase(getStringFromIndex(s, name, wholeSize), kFwStsRecordName))
             continue;
-        return memutils_copy(registers, size, record + 1, SMBIOS_FWSTS_REGISTER_BYTES) == STATUS_SUCCESS;
+        return memutils_copy(registers, size, s + record + SMBIOS_FWSTS_RECORD_REGISTERS_OFFSET,
+                             SMBIOS_FWSTS_REGISTER_BYTES) == STATUS_SUCCESS;
     }
     return false;
 }
@@ -325,7 +329,9 @@ StatusCode smbios_readFwStsFromTable(const uint8_t* table, size_t length, uint32
             break;
         }
         if (step == SMBIOS_STEP_END) break;
-        if (s[0] != soughtType || s[1] < kFwStsMinFormatted) continue;
+        if (typeOf(s, wholeSize) != soughtType ||
+            formattedLength(s, wholeSize) < SMBIOS_FWSTS_RECORDS_OFFSET)
+            continue;
         if (readFwStsStructure(s, wholeSize, registers, size)) return STATUS_SUCCESS;
     }
     messaging_printMessage(nullptr, MSG_VERBOSE, kMsgEntryNotFound);

@@ -8,6 +8,8 @@
 #include "foundation/types.h"
 
 inline constexpr uint32_t SMBIOS_PROVIDER_RSMB = 0x52534D42u;  // 'RSMB'
+// Raw firmware table: four version bytes, u32 length of the structure table, the table.
+inline constexpr uint32_t SMBIOS_RAW_LENGTH_OFFSET = 4;
 inline constexpr uint32_t SMBIOS_RAW_HEADER_SIZE = 8;
 // The structure table length is held in 16 bits: a longer table is walked over its start.
 inline constexpr uint32_t SMBIOS_MAX_TABLE_LENGTH = 0xFFFF;
@@ -24,6 +26,35 @@ inline constexpr uint32_t SMBIOS_BIOS_VERSION = 1;
 inline constexpr uint32_t SMBIOS_BIOS_RELEASE_DATE = 2;
 
 inline constexpr uint32_t SMBIOS_FWSTS_REGISTER_BYTES = 24;
+
+// Every structure: u8 type, u8 formatted length, u16 handle, the rest of the formatted area,
+// then the string set.
+inline constexpr uint32_t SMBIOS_TYPE_OFFSET = 0;
+inline constexpr uint32_t SMBIOS_LENGTH_OFFSET = 1;
+// BIOS information (type 0): string numbers of the vendor, the version and the release date.
+inline constexpr uint32_t SMBIOS_BIOS_MIN_FORMATTED = 22;
+inline constexpr uint32_t SMBIOS_BIOS_STRING_OFFSETS[] = {4, 5, 8};  // by selector
+// KaelBx (type 131): u16 major, minor, hotfix and build; the signature text at 0x38.
+inline constexpr uint32_t SMBIOS_KAELBX_MAJOR_OFFSET = 8;
+inline constexpr uint32_t SMBIOS_KAELBX_MINOR_OFFSET = 10;
+inline constexpr uint32_t SMBIOS_KAELBX_HOTFIX_OFFSET = 12;
+inline constexpr uint32_t SMBIOS_KAELBX_BUILD_OFFSET = 14;
+inline constexpr uint32_t SMBIOS_KAELBX_SIGNATURE_OFFSET = 0x38;
+inline constexpr uint32_t SMBIOS_KAELBX_MIN_FORMATTED = 0x3C;
+// Group association (type 14): string number of the group name, type of its first item.
+inline constexpr uint32_t SMBIOS_GROUP_NAME_OFFSET = 4;
+inline constexpr uint32_t SMBIOS_GROUP_ITEM_TYPE_OFFSET = 5;
+inline constexpr uint32_t SMBIOS_GROUP_MIN_FORMATTED = 6;
+inline constexpr uint32_t SMBIOS_GROUP_MIN_WHOLE_SIZE = 8;
+// Firmware status structure: u8 version (1), u8 record count (1 to 4), the records from 6.
+// A record: u8 string number of its name, the six registers as u32.
+inline constexpr uint32_t SMBIOS_FWSTS_VERSION_OFFSET = 4;
+inline constexpr uint32_t SMBIOS_FWSTS_COUNT_OFFSET = 5;
+inline constexpr uint32_t SMBIOS_FWSTS_RECORDS_OFFSET = 6;
+inline constexpr uint32_t SMBIOS_FWSTS_RECORD_SIZE = 25;
+inline constexpr uint32_t SMBIOS_FWSTS_MAX_RECORDS = 4;
+inline constexpr uint32_t SMBIOS_FWSTS_RECORD_NAME_OFFSET = 0;
+inline constexpr uint32_t SMBIOS_FWSTS_RECORD_REGISTERS_OFFSET = 1;
 
 // Reads one type-0 string (selector) or, for type 131, the KaelBx version text into out.
 StatusCode GetSmBiosData(uint32_t type, uint32_t selector, char* out, uint32_t outSize);

@@ -187,6 +187,9 @@ TEST_F(HciTest, PartitionRecords) {
 
     fault(kKeyPartitions, R"("kind": "short", "bytes": 46)");  // 50 of 96 bytes
     EXPECT_EQ(hci_getPartitionInfo(records, 1, &count, hci_partitionTag("FTPR")), 240u);
+    // 5 of 184 bytes: the count's low byte (2) arrived, its other bytes read as the zero fill.
+    fault(kKeyPartitions, R"("kind": "short", "bytes": 179)");
+    EXPECT_EQ(hci_getPartitionInfo(records, 4, &count, 0), 240u);
     EXPECT_EQ(hci_getPartitionInfo(nullptr, 1, &count, 0), 3u);
     EXPECT_EQ(hci_getPartitionInfo(records, 1, nullptr, 0), 3u);
     expectNothingLeft();

@@ -102,6 +102,14 @@ TEST_F(Mca, HeaderOnlyStorageReplyReadsAsAZeroWord) {
     EXPECT_EQ(STORAGE_TYPE_EMMC, type);
 }
 
+TEST_F(Mca, PartlyReceivedStorageWordKeepsItsReceivedByte) {
+    // 5 of 8 bytes: the word's low byte 0x2E arrived, the rest reads as the zero fill.
+    use(merged({{"mca", {{"storageStatus", 0x2E}}}}, fault(kStorageKey, "short", {{"bytes", 3}})));
+    uint32_t type = 9;
+    EXPECT_EQ(0u, mca_getStorageDeviceType(&type));
+    EXPECT_EQ(STORAGE_TYPE_SPI, type);
+}
+
 TEST_F(Mca, StorageTypeNames) {
     const char* const names[] = {"EMMC", "UFS", "SPI", "No Device", "Invalid Storage Device",
                                  "Invalid Storage Device"};

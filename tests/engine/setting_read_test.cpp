@@ -206,6 +206,8 @@ TEST_F(SettingRead, EachFailureOfTheProtocol) {
         {"response bit clear", with({{"faults", {{{"kind", "notResponse"}}}}}), 0, 26, 1},
         {"wrong echo", with({{"faults", {{{"kind", "wrongEcho"}}}}}), 0, 26, 1},
         {"six-byte reply", with({{"faults", {{{"kind", "cutTo"}, {"bytes", 6}}}}}), 0, 240, 1},
+        // The echo and response bit arrived; the rest of the header reads as the zero fill.
+        {"two-byte reply", with({{"faults", {{{"kind", "cutTo"}, {"bytes", 2}}}}}), 0, 240, 1},
         {"unknown file", data, 0x1000FFFF, 267, 0},
     };
     for (const FailureCase& c : cases) {

@@ -57,6 +57,16 @@ bool readAny(unsigned width, uint64_t length, uint64_t offset, uint64_t* out, bo
     }
 }
 
+// The value form of a width; 64 bits has none.
+bool valueAny(unsigned width, uint64_t length, uint64_t offset, uint64_t* out) {
+    switch (width) {
+        case 1: *out = bytes_u8(kData, length, offset); return true;
+        case 2: *out = bytes_u16(kData, length, offset); return true;
+        case 4: *out = bytes_u32(kData, length, offset); return true;
+        default: return false;
+    }
+}
+
 TEST(Bytes, ReadsOnlyFieldsTheLengthCovers) {
     for (const ReadCase& c : kReads) {
         SCOPED_TRACE(testing::Message() << c.width << " bytes at " << c.offset << " of " << c.length);
@@ -65,6 +75,11 @@ TEST(Bytes, ReadsOnlyFieldsTheLengthCovers) {
         EXPECT_EQ(readAny(c.width, c.length, c.offset, &got, &kept), c.read);
         if (c.read) EXPECT_EQ(got, c.value);
         else EXPECT_TRUE(kept);  // a field past the end leaves the output as it was
+        // The value form reads the same field, and 0 where the length does not cover it.
+        uint64_t value = 0xEE;
+        if (valueAny(c.width, c.length, c.offset, &value)) {
+            EXPECT_EQ(value, c.read ? c.value : 0);
+        }
     }
 }
 
@@ -73,6 +88,7 @@ TEST(Bytes, AbsentPointersReadNothing) {
     EXPECT_FALSE(bytes_readU32(nullptr, 10, 0, &v));
     EXPECT_EQ(v, 7u);
     EXPECT_FALSE(bytes_readU32(kData, 10, 0, nullptr));
+    EXPECT_EQ(bytes_u32(nullptr, 10, 0), 0u);
     EXPECT_FALSE(bytes_writeU32(nullptr, 10, 0, 1));
 }
 
@@ -85,8 +101,12 @@ TEST(Bytes, WritesLittleEndianInsideTheSize) {
     EXPECT_TRUE(bytes_writeU32(out, 10, 6, 0x0A090807));
     EXPECT_EQ(std::memcmp(out, kData, sizeof out), 0);
     EXPECT_FALSE(bytes_writeU16(out, 10, 9, 0));
+    EXPECT_FALSE(bytes_writeU8(out, 10, 10, 0));
     EXPECT_FALSE(bytes_writeU32(out, 10, UINT64_MAX - 2, 0));
     EXPECT_EQ(std::memcmp(out, kData, sizeof out), 0);
+    EXPECT_TRUE(bytes_writeU8(out, 10, 9, 0xAB));  // the last byte alone
+    EXPECT_EQ(out[9], 0xAB);
+    EXPECT_EQ(std::memcmp(out, kData, 9), 0);
     uint8_t wide[8] = {};
     EXPECT_TRUE(bytes_writeU64(wide, 8, 0, 0x0807060504030201));
     EXPECT_EQ(std::memcmp(wide, kData, sizeof wide), 0);

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -20,6 +21,46 @@ int fdOf(HANDLE h) {
 
 WORD g_attribute = 0x07;
 std::vector<PHANDLER_ROUTINE> g_handlers;
+
+// Descriptors that a colour sequence went to (bit 1 << fd). The terminal's own colours are put
+// back on them when the process ends: at exit, or by a SIGINT that ends it (so SIGINT is caught
+// from the first colour on, also with no handler registered).
+volatile sig_atomic_t g_colouredFds = 0;
+
+void restoreColours() {   // async-signal-safe
+    static const char kReset[] = "\x1b[0m";
+    for (int fd = 1; fd <= 2; ++fd)
+        if (g_colouredFds & (1 << fd)) {
+            ssize_t n = write(fd, kReset, sizeof kReset - 1);
+            (void)n;
+        }
+    g_colouredFds = 0;
+}
+
+void restoreColoursAtExit() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    restoreColours();
+}
+
+void onSigint(int);
+
+void catchSigint() {
+    struct sigaction sa{};
+    sa.sa_handler = onSigint;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void noteColoured(int fd) {
+    if (!g_colouredFds) {
+        std::atexit(restoreColoursAtExit);
+        struct sigaction current{};
+        if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            catchSigint();
+    }
+    g_colouredFds = g_colouredFds | (1 << fd);
+}
 
 HANDLE getStdHandle(DWORD n) {
     if (n == STD_INPUT_HANDLE) return handleOf(0);
@@ -67,6 +108,7 @@ BOOL setConsoleTextAttribute(HANDLE h, WORD attribute) {
     FILE* stream = fd == 1 ? stdout : stderr;
     std::fflush(stream);
     const std::string seq = sgrForAttribute(attribute);
+    noteColoured(fd);
     if (write(fd, seq.data(), seq.size()) != static_cast<ssize_t>(seq.size())) {
         setLastError(ERROR_GEN_FAILURE);
         return FALSE_;
@@ -98,6 +140,7 @@ void onSigint(int) {
     for (size_t i = g_handlers.size(); i-- > 0;)
         if (g_handlers[i] && g_handlers[i](CTRL_C_EVENT)) return;
     // No handler took it: end as the default disposition does.
+    restoreColours();
     std::signal(SIGINT, SIG_DFL);
     std::raise(SIGINT);
 }
@@ -105,21 +148,19 @@ void onSigint(int) {
 BOOL setConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     if (!handler) {
         // A null handler toggles ignoring Ctrl+C, as on Windows.
-        std::signal(SIGINT, add ? SIG_IGN : (g_handlers.empty() ? SIG_DFL : onSigint));
+        const bool dfl = g_handlers.empty() && !g_colouredFds;
+        std::signal(SIGINT, add ? SIG_IGN : (dfl ? SIG_DFL : onSigint));
         return TRUE_;
     }
     if (add) {
         g_handlers.push_back(handler);
-        struct sigaction sa{};
-        sa.sa_handler = onSigint;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, nullptr);
+        catchSigint();
         return TRUE_;
     }
     for (size_t i = g_handlers.size(); i-- > 0;)
         if (g_handlers[i] == handler) {
             g_handlers.erase(g_handlers.begin() + static_cast<long>(i));
-            if (g_handlers.empty()) std::signal(SIGINT, SIG_DFL);
+            if (g_handlers.empty()) std::signal(SIGINT, g_colouredFds ? onSigint : SIG_DFL);
             return TRUE_;
         }
     setLastError(ERROR_INVALID_PARAMETER);

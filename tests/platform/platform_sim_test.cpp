@@ -6,6 +6,7 @@
 #include "platform/os_services.h"
 #include "platform/smbios.h"
 #include "platform/system_reset.h"
+#include "tests/support/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace {
@@ -126,7 +127,7 @@ protected:
         };
         t.DeleteFileW = [](const os::WCHAR*) -> os::BOOL { return 1; };
         os::setApi(t);
-        zorbit_resetState();
+        kaeltest::resetUpToPlatform();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "engine/chipset_id.h"
 #include "features/getters.h"
 #include "features/getters_extra.h"
+#include "features/process_state.h"
 #include "tests/engine/engine_sim.h"
 
 namespace getterstest {

@@ -78,6 +78,8 @@ CommandLineResult reject(const char* title) {
 
 ParserRegistration& parser_registration() { return g_registration; }
 
+void parser_resetState() { g_registration = {}; }
+
 void RegisterParserTables(ParameterDef* parameters, SubParameterDef* subParameters,
                           const char* programName, const TextRow* headRows,
                           const TextRow* noteRows, const TextRow* exampleRows) {

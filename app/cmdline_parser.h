@@ -14,6 +14,9 @@ constexpr size_t kParserTextLimit = 80;
 // The registration that RegisterParserTables stores (help and examples read it too).
 ParserRegistration& parser_registration();
 
+// Forgets the registration (process start state); for tests.
+void parser_resetState();
+
 void RegisterParserTables(ParameterDef* parameters, SubParameterDef* subParameters,
                           const char* programName, const TextRow* headRows,
                           const TextRow* noteRows, const TextRow* exampleRows);

@@ -89,3 +89,17 @@ const TextRow g_exampleRows[8] = {
     "  against user supplied value \"Enabled\".\n\n",
     "",
 };
+
+void cmdline_resetState() {
+    g_toolOptions = {};
+    for (ParameterDef& row : g_parameterTable) {
+        row.flags &= static_cast<uint16_t>(~PARAM_PRESENT);
+        row.wordPosition = 0;
+    }
+    for (SubParameterDef& row : g_subParameterTable) {
+        row.flags &= static_cast<uint16_t>(~SUBPARAM_PRESENT);
+        row.wordPosition = 0;
+    }
+    for (RuleSequence& sequence : g_ruleSequences)
+        for (RuleEntry& entry : sequence.entries) entry.flags &= ~RULE_PRESENT;
+}

@@ -57,3 +57,7 @@ extern RuleSequence g_ruleSequences[kRuleSequenceRows];
 extern const TextRow g_headRows[1];
 extern const TextRow g_noteRows[2];
 extern const TextRow g_exampleRows[8];
+
+// The options empty and the parse marks of the tables above cleared (process start state);
+// for tests.
+void cmdline_resetState();

@@ -1,7 +1,7 @@
 // Lookups over the chipset table.
 #include "engine/chipset_table.h"
 
-#include "engine/ids.h"
+#include "os/kaeli.h"
 
 const ChipsetRecord* chipset_findRecordByDeviceId(uint16_t deviceId) {
     for (uint32_t i = 0; i < kChipsetTableRows; ++i)

@@ -196,6 +196,12 @@ StatusCode devenum_endWalk() {
     return os::api().HeapFree(list) ? STATUS_SUCCESS : STATUS_NO_MEMORY;
 }
 
+void devenum_resetState() {
+    devenum_endWalk();
+    g_bridgeKnown = false;
+    g_bridge = {};
+}
+
 StatusCode devenum_findChipsetLpcDeviceId(uint16_t* deviceId) {
     if (deviceId == nullptr) return STATUS_INTERNAL;
     *deviceId = 0;

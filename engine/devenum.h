@@ -34,6 +34,8 @@ int64_t devenum_nextDevice();
 const os::WCHAR* devenum_currentInstanceId();
 // Clears the cursor and frees the list; 5 when the release fails.
 StatusCode devenum_endWalk();
+// Ends a walk left open and forgets the chipset bridge (process start state); for tests.
+void devenum_resetState();
 
 StatusCode pciAccess_getChipsetDeviceId(uint16_t* deviceId);
 void pciAccess_releaseHandle();

@@ -2,10 +2,10 @@
 #include "engine/quorl.h"
 
 #include "engine/devenum.h"
-#include "engine/ids.h"
 #include "foundation/bytes.h"
 #include "foundation/memutils.h"
 #include "foundation/strutils.h"
+#include "os/kaeli.h"
 
 namespace {
 
@@ -79,10 +79,10 @@ os::DWORD messageTimeout(uint32_t timeoutMs) { return timeoutMs == 0 ? os::INFIN
 int clientRow(QuorlClient client) {
     if (client <= 20) return static_cast<int>(client);
     switch (client) {
-        case QUORL_CLIENT_HCI: return 5;
-        case QUORL_CLIENT_MCA: return 5;
-        case QUORL_CLIENT_VESTRA: return 10;
-        case QUORL_CLIENT_FWUPDATE: return 1;
+        case QUORL_CLIENT_HCI: return kClientRowHci;
+        case QUORL_CLIENT_MCA: return kClientRowHci;
+        case QUORL_CLIENT_VESTRA: return kClientRowVestra;
+        case QUORL_CLIENT_FWUPDATE: return kClientRowFwUpdate;
         default: return -1;
     }
 }
@@ -241,11 +241,11 @@ StatusCode quorl_connectClient(QuorlClient client, QuorlConnection* connection) 
     if (row < 0) return STATUS_INTERNAL;
     if (client != QUORL_CLIENT_MCA) return quorl_connect(&ClientGuidTable[row], connection);
 
-    // MCA: row 5 when it reports protocol version 1, else row 6.
-    StatusCode status = quorl_connect(&ClientGuidTable[5], connection);
+    // MCA: the HCI row when it reports protocol version 1, else its own.
+    StatusCode status = quorl_connect(&ClientGuidTable[kClientRowHci], connection);
     if (status == STATUS_SUCCESS && connection->protocolVersion == 1) return STATUS_SUCCESS;
     if (status == STATUS_SUCCESS) quorl_disconnect(connection);
-    return quorl_connect(&ClientGuidTable[6], connection);
+    return quorl_connect(&ClientGuidTable[kClientRowMca], connection);
 }
 
 StatusCode quorl_disconnect(QuorlConnection* connection) {

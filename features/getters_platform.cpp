@@ -3,12 +3,12 @@
 // name and the TRC register.
 #include "engine/chipset_id.h"
 #include "engine/cpu.h"
-#include "engine/ids.h"
 #include "engine/quorl.h"
 #include "engine/wlan.h"
 #include "features/getters.h"
 #include "features/getters_extra.h"
 #include "features/value_text.h"
+#include "os/kaeli.h"
 #include "platform/os_services.h"
 #include "platform/smbios.h"
 

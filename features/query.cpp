@@ -113,15 +113,15 @@ StatusCode queryRow(const FeatureRecord* row) {
     if (feature_testRow(row, &applies) != STATUS_SUCCESS) return fail(STATUS_INTERNAL);
     if (!applies) return fail(STATUS_FEATURE_NOT_AVAILABLE);
     feature_clearValue();
-    const StatusCode s = row->getter(g_featureValue, FEATURE_VALUE_SIZE);
+    const StatusCode s = row->getter(feature_value(), FEATURE_VALUE_SIZE);
     // The value is read as text: it ends inside the buffer whatever the getter did.
-    g_featureValue[FEATURE_VALUE_SIZE - 1] = 0;
+    feature_value()[FEATURE_VALUE_SIZE - 1] = 0;
     if (s == STATUS_NOT_RELEVANT) return fail(STATUS_FEATURE_NOT_AVAILABLE);
     if (s != STATUS_SUCCESS) {
         print(STR_NAME_VALUE, feature_name(row), getString(STR_UNKNOWN));
         return STATUS_SUCCESS;
     }
-    print(STR_NAME_VALUE, feature_name(row), g_featureValue);
+    print(STR_NAME_VALUE, feature_name(row), feature_value());
     ShowGroupChildren(row->id, &hasChildren);
     return STATUS_SUCCESS;
 }
@@ -180,9 +180,9 @@ StatusCode queryFpfSetting(const char* name) {
         return fail(STATUS_FEATURE_RETRIEVE);
     char label[QUERY_NAME_LIMIT] = {};
     fpfLabel(index, source, label);
-    s = strutils_copy(nullptr, g_featureValue, FEATURE_VALUE_SIZE, text);
+    s = strutils_copy(nullptr, feature_value(), FEATURE_VALUE_SIZE, text);
     if (s != STATUS_SUCCESS) return s;
-    printFpfValue(label, g_featureValue);
+    printFpfValue(label, feature_value());
     return STATUS_SUCCESS;
 }
 
@@ -217,17 +217,17 @@ StatusCode compareRow(const FeatureRecord* row, const char* name, const char* ex
     if (feature_testRow(row, &applies) != STATUS_SUCCESS) return fail(STATUS_INTERNAL);
     if (!applies) return fail(STATUS_FEATURE_NOT_AVAILABLE);
     feature_clearValue();
-    StatusCode s = row->getter(g_featureValue, FEATURE_VALUE_SIZE);
-    g_featureValue[FEATURE_VALUE_SIZE - 1] = 0;
+    StatusCode s = row->getter(feature_value(), FEATURE_VALUE_SIZE);
+    feature_value()[FEATURE_VALUE_SIZE - 1] = 0;
     if (s != STATUS_SUCCESS) {
         messaging_printDebug(nullptr,
                              "Failed to retreive feature\"%s\" value. Continuing with value 'Unknown'",
                              name);
-        s = value_string(g_featureValue, FEATURE_VALUE_SIZE, STR_UNKNOWN);
+        s = value_string(feature_value(), FEATURE_VALUE_SIZE, STR_UNKNOWN);
         if (s != STATUS_SUCCESS) return fail(s);
     }
     messaging_printDebug(nullptr, "\"%s\" is feature.", name);
-    return compareText(name, name, expected, g_featureValue);
+    return compareText(name, name, expected, feature_value());
 }
 
 // An NVAR setting: compared by the setting's own rules; the displayed text is what a
@@ -242,12 +242,12 @@ StatusCode compareNvar(const SettingDefinition& def, const char* name, const cha
     if (s == STATUS_SUCCESS) return matched(name);
     if (scratch.byteCount == 0) {
         const char* disabled = getString(STR_DISABLED);
-        if (strutils_compareNoCase(g_featureValue, disabled) == 0 &&
+        if (strutils_compareNoCase(feature_value(), disabled) == 0 &&
             strutils_compareNoCase(expected, disabled) == 0)
             return matched(name);
-        return fail(STATUS_VALUE_MISMATCH, name, g_featureValue);
+        return fail(STATUS_VALUE_MISMATCH, name, feature_value());
     }
-    return settingCompareFailed(s, name, g_featureValue);
+    return settingCompareFailed(s, name, feature_value());
 }
 
 // An ARB SVN usage by its plain name: the first applicable entry of that usage, in its printed
@@ -265,11 +265,11 @@ bool compareArbUsage(const char* name, const char* expected, StatusCode* result)
     if (entry == nullptr) return false;
     const int executing = arbsvn_executingSvn(*entry);
     const int minimum = arbsvn_minimumSvn(*entry);
-    if (value_compose(g_featureValue, FEATURE_VALUE_SIZE, getString(STR_ARB_SVN), executing,
+    if (value_compose(feature_value(), FEATURE_VALUE_SIZE, getString(STR_ARB_SVN), executing,
                       minimum) != STATUS_SUCCESS)
         return false;
     messaging_printDebug(nullptr, "\"%s\" is ARB SVN feature.", name);
-    *result = compareText(name, name, expected, g_featureValue);
+    *result = compareText(name, name, expected, feature_value());
     return true;
 }
 
@@ -300,7 +300,7 @@ StatusCode compareFpfSetting(const char* name, const char* expected) {
     if (s == STATUS_SUCCESS) return matched(name);
     const StatusCode shown = ShowFpfValue(index, source, 0, 0);
     if (shown != STATUS_SUCCESS) return shown;
-    return settingCompareFailed(s, name, g_featureValue);
+    return settingCompareFailed(s, name, feature_value());
 }
 
 }  // namespace
@@ -347,7 +347,7 @@ StatusCode CompareFeatureValue(char* name, const char* expected) {
     feature_clearValue();
     if (FindIupVersion(name, SHOW_VALUE_ONLY) == STATUS_SUCCESS) {
         messaging_printDebug(nullptr, "\"%s\" is IUP feature.", name);
-        return compareText(name, name, expected, g_featureValue);
+        return compareText(name, name, expected, feature_value());
     }
 
     SettingDefinition def{};

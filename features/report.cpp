@@ -10,9 +10,9 @@
 #include "foundation/messaging.h"
 #include "foundation/strutils.h"
 
-char g_featureValue[FEATURE_VALUE_SIZE];
-
 namespace {
+
+char g_featureValue[FEATURE_VALUE_SIZE];
 
 constexpr uint32_t STR_CHILD_LINE = 24;          // "    %-45s%s\n"
 constexpr uint32_t STR_VALUE_LINE = 338;         // "%-49s%s\n"
@@ -83,6 +83,8 @@ void printValueLine(const FeatureRecord* row, const char* label, const char* val
 }
 
 }  // namespace
+
+char* feature_value() { return g_featureValue; }
 
 void feature_clearValue() { memset(g_featureValue, 0, sizeof g_featureValue); }
 

@@ -9,7 +9,8 @@
 // The value buffer: getters, setting displays and lists write one value's text into it for
 // the line formatter and the compare.
 inline constexpr uint32_t FEATURE_VALUE_SIZE = 4096;
-extern char g_featureValue[FEATURE_VALUE_SIZE];
+// The value buffer, FEATURE_VALUE_SIZE characters.
+char* feature_value();
 // Clears the whole value buffer.
 void feature_clearValue();
 

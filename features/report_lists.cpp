@@ -35,9 +35,9 @@ uint32_t g_eventTimeMode = EVENT_TIME_UTC;
 void show(uint32_t parentId, const char* label, uint32_t mode) {
     if (mode == SHOW_REPORT_LINE) {
         const FeatureRecord line = feature_lineRecord(0, FEATURE_KIND_VALUE, parentId);
-        DisplayFeatureLine(&line, g_featureValue, label);
+        DisplayFeatureLine(&line, feature_value(), label);
     } else if (mode == SHOW_NAME_VALUE) {
-        messaging_printMessage(nullptr, MSG_NORMAL, STR_NAME_VALUE, label, g_featureValue);
+        messaging_printMessage(nullptr, MSG_NORMAL, STR_NAME_VALUE, label, feature_value());
     }
 }
 
@@ -110,7 +110,7 @@ StatusCode ShowIupVersion(uint32_t tag, const PartitionInfo* records, uint32_t c
     feature_clearValue();
     const PartitionVersion v = record->version;
     const uint32_t major = v.major, minor = v.minor, hotfix = v.hotfix, build = v.build;
-    StatusCode s = value_compose(g_featureValue, FEATURE_VALUE_SIZE,
+    StatusCode s = value_compose(feature_value(), FEATURE_VALUE_SIZE,
                                  getString(STR_VERSION_PADDED), major, minor, hotfix, build);
     char label[kLabelSize] = {};
     if (s == STATUS_SUCCESS) s = iupLabel(name, label);
@@ -162,9 +162,9 @@ StatusCode ShowArbSvnEntry(const ArbUsageRow* row, const ArbSvnEntry* entries, u
     const int minimum = arbsvn_minimumSvn(*entry);
     if (s == STATUS_SUCCESS)
         s = arbsvn_notApplicable(*entry)
-                ? value_compose(g_featureValue, FEATURE_VALUE_SIZE,
+                ? value_compose(feature_value(), FEATURE_VALUE_SIZE,
                                 getString(STR_ARB_SVN_NOT_APPLICABLE), executing)
-                : value_compose(g_featureValue, FEATURE_VALUE_SIZE, getString(STR_ARB_SVN),
+                : value_compose(feature_value(), FEATURE_VALUE_SIZE, getString(STR_ARB_SVN),
                                 executing, minimum);
     if (s != STATUS_SUCCESS) return s;
     show(FEATURE_ID_FVC_SVNS, label, mode);
@@ -196,7 +196,7 @@ StatusCode ShowBristelEvent(const BristelEvent* event, uint32_t index, uint32_t 
     if (s != STATUS_SUCCESS) return s;
 
     feature_clearValue();
-    s = value_compose(g_featureValue, FEATURE_VALUE_SIZE, getString(STR_EVENT_VALUE),
+    s = value_compose(feature_value(), FEATURE_VALUE_SIZE, getString(STR_EVENT_VALUE),
                       getString(name), time);
     if (s != STATUS_SUCCESS) return s;
     show(FEATURE_ID_BRISTEL, label, SHOW_REPORT_LINE);

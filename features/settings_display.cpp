@@ -73,22 +73,22 @@ uint32_t nvarLineParent(const SettingDefinition* def) {
 StatusCode nvarText(const SettingDefinition* def, StatusCode read, const SettingValue& value) {
     const uint32_t number = numberOf(value);
     if (read != STATUS_SUCCESS)
-        return value_string(g_featureValue, FEATURE_VALUE_SIZE, STR_UNKNOWN);
+        return value_string(feature_value(), FEATURE_VALUE_SIZE, STR_UNKNOWN);
     if (value.byteCount == 0) {
         const char* text = def->kind == SETTING_KIND_NUMBER ? getString(STR_DISABLED)
                            : def->kind == SETTING_KIND_TEXT ? kEmptyText
                                                             : "";
-        return strutils_copy(nullptr, g_featureValue, FEATURE_VALUE_SIZE, text);
+        return strutils_copy(nullptr, feature_value(), FEATURE_VALUE_SIZE, text);
     }
     if (nvar_hasValueNames(def)) {
         const char* name = getString(STR_UNKNOWN);
         for (uint32_t k = 0; k < SETTING_ENUM_COUNT && nvar_hasValueName(def, k); ++k)
             if (def->enumValues[k] == number) name = def->enumNames[k];
-        return value_text(g_featureValue, FEATURE_VALUE_SIZE, name);
+        return value_text(feature_value(), FEATURE_VALUE_SIZE, name);
     }
     if (def->kind != SETTING_KIND_NUMBER || def->fileId == FILE_ID_GUID)
-        return copyFormattedText(value, g_featureValue, FEATURE_VALUE_SIZE);
-    return value_compose(g_featureValue, FEATURE_VALUE_SIZE, kNvarNumberFormat, number);
+        return copyFormattedText(value, feature_value(), FEATURE_VALUE_SIZE);
+    return value_compose(feature_value(), FEATURE_VALUE_SIZE, kNvarNumberFormat, number);
 }
 
 // The FPF name without surrounding blanks.
@@ -154,9 +154,9 @@ StatusCode ShowNvarValue(const SettingDefinition* definition, uint32_t mode) {
         return s;
     }
     if (mode == SHOW_REPORT_LINE)
-        DisplayFeatureLine(&line, g_featureValue, definition->name);
+        DisplayFeatureLine(&line, feature_value(), definition->name);
     else if (mode == SHOW_NAME_VALUE)
-        print(MSG_NORMAL, STR_NAME_VALUE, definition->name, g_featureValue);
+        print(MSG_NORMAL, STR_NAME_VALUE, definition->name, feature_value());
     return STATUS_SUCCESS;
 }
 
@@ -211,8 +211,8 @@ StatusCode ShowFpfValue(uint32_t index, uint32_t source, int display, int indent
     const StatusCode read = nvar_readValue(&copy, &value, source, 0, SETTING_OP_FORMAT);
     char text[SETTING_VALUE_TEXT_SIZE] = {};
     s = FpfValueText(read, &value, source, text, sizeof text);
-    if (s == STATUS_SUCCESS) s = strutils_copy(nullptr, g_featureValue, FEATURE_VALUE_SIZE, text);
-    if (s == STATUS_SUCCESS && display) DisplayFeatureLine(&line, g_featureValue, label);
+    if (s == STATUS_SUCCESS) s = strutils_copy(nullptr, feature_value(), FEATURE_VALUE_SIZE, text);
+    if (s == STATUS_SUCCESS && display) DisplayFeatureLine(&line, feature_value(), label);
     return s;
 }
 

@@ -106,3 +106,8 @@ uint64_t timeutils_processMs() {
     uint64_t now = os::api().GetTickCount64();
     return now >= g_startTick ? now - g_startTick : 0;
 }
+
+void timeutils_resetProcessStart() {
+    g_startTick = 0;
+    g_startMarked = false;
+}

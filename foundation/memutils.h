@@ -37,3 +37,5 @@ void timeutils_none();
 // the clock marks it when nothing did before).
 void timeutils_markProcessStart();
 uint64_t timeutils_processMs();
+// Forgets the mark (process start state); for tests.
+void timeutils_resetProcessStart();

@@ -6,7 +6,7 @@
 #include <process.h>
 #endif
 
-#include "engine/ids.h"
+#include "os/kaeli.h"
 #include "os/sim/state.h"
 #include "os/utf.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ids.h"
+#include "os/kaeli.h"
 #include "os/sim/state.h"
 
 namespace os::sim {

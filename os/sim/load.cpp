@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/ids.h"
+#include "os/kaeli.h"
 #include "os/sim/state.h"
 
 namespace os::sim {

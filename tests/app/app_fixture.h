@@ -1,51 +1,19 @@
 // A fresh process state for each in-process test of the command line and the program flow:
-// the syntax tables as built, empty options, messaging and display as at start.
+// the whole process state as at start, then messaging and display set up.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/cmdline_parser.h"
 #include "app/cmdline_tables.h"
+#include "app/process_state.h"
 #include "app/tool_info.h"
-#include "engine/bristel.h"
-#include "engine/caps.h"
-#include "engine/chipset_id.h"
-#include "engine/hci.h"
-#include "engine/platform_mask.h"
-#include "engine/quorl.h"
-#include "engine/vestra.h"
-#include "engine/wlan.h"
-#include "features/getters_extra.h"
-#include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "tests/support/sim_machine.h"
 
 namespace apptest {
-
-struct TableSnapshot {
-    ParameterDef parameters[kParameterTableRows];
-    SubParameterDef subParameters[kSubParameterTableRows];
-    RuleSequence rules[kRuleSequenceRows];
-    TableSnapshot() {
-        std::memcpy(parameters, g_parameterTable, sizeof parameters);
-        std::memcpy(subParameters, g_subParameterTable, sizeof subParameters);
-        std::memcpy(rules, g_ruleSequences, sizeof rules);
-    }
-    void restore() const {
-        std::memcpy(g_parameterTable, parameters, sizeof parameters);
-        std::memcpy(g_subParameterTable, subParameters, sizeof subParameters);
-        std::memcpy(g_ruleSequences, rules, sizeof rules);
-    }
-};
-
-// Taken before any test marks the tables.
-inline const TableSnapshot& pristineTables() {
-    static const TableSnapshot snapshot;
-    return snapshot;
-}
 
 // argv of a command line: the program name, then the words.
 class Argv {
@@ -67,36 +35,14 @@ class AppTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        freshProcess();
+        app_resetProcessState();
         ErrorRecord record{};
         messaging_init(&record);
         // Messages reach the captured console; no copy file, no paging.
         display_init(&record, "", 0, 0);
     }
-
-    // The tool's process state as at start: unmarked syntax tables, empty options, messaging
-    // and display not set up, every run cache empty.
-    static void freshProcess() {
-        pristineTables().restore();
-        g_toolOptions = {};
-        messaging_deinit();
-        display_reset();
-        caps_resetState();
-        hci_resetState();
-        chipset_resetCache();
-        quorl_resetState();
-        platform_resetAttributes();
-        wlan_resetState();
-        bristel_resetState();
-        vestra_resetState();
-        ResetVestraDebugPolicy();
-        reportlists_resetState();
-    }
     void TearDown() override {
-        messaging_deinit();
-        display_reset();
-        pristineTables().restore();
-        g_toolOptions = {};
+        app_resetProcessState();
         kaeltest::SimTest::TearDown();
     }
 

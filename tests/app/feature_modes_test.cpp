@@ -5,8 +5,6 @@
 
 #include "app/run_mode.h"
 #include "app/startup.h"
-#include "engine/bristel.h"
-#include "features/report_lists.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -23,14 +21,7 @@ struct FeatureRun {
 
 void PrintTo(const FeatureRun& c, std::ostream* os) { *os << c.name; }
 
-class FeatureModes : public AppTest, public ::testing::WithParamInterface<FeatureRun> {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        bristel_resetState();
-        reportlists_resetState();
-    }
-};
+class FeatureModes : public AppTest, public ::testing::WithParamInterface<FeatureRun> {};
 
 // The mode as main runs it, on the options the parser stored.
 TEST_P(FeatureModes, ExitStatusWord) {
@@ -86,7 +77,7 @@ TEST_F(AppTest, FeatureModesPrepareTheEngineFirst) {
     ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"registers": ["0x90000252", 0, 0, 0, 0, 0]}})"));
     ASSERT_EQ(cmdline_ruleId(parse({"-FEAT", "FW Version"})), RUNMODE_FEATURE);
     EXPECT_EQ(DispatchRunMode(RUNMODE_FEATURE), STATUS_RECOVERY);
-    apptest::pristineTables().restore();
+    app_resetState();
     ASSERT_EQ(cmdline_ruleId(parse({"-FEAT", "FW Version", "-VALUE", "x"})), RUNMODE_COMPARE);
     EXPECT_EQ(DispatchRunMode(RUNMODE_COMPARE), STATUS_RECOVERY);
     EXPECT_EQ(kaeltest::stdoutText(), "\nError 280: Detected Kael in recovery mode.\n"

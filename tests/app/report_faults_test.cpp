@@ -66,7 +66,7 @@ TEST_F(AppTest, FullReportUnderRandomMessageFaults) {
         os::sim::ProfileError error;
         ASSERT_TRUE(os::sim::patchProfileJson(patch, &error))
             << error.field << error.problem << patch.dump();
-        freshProcess();
+        app_resetProcessState();
         os::sim::clearConsoleOutput();
 
         Argv args({});

@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         // InitTool sets messaging and display up itself, as in a fresh process.
-        messaging_deinit();
-        display_reset();
+        app_resetProcessState();
         g_searchCalls.clear();
         g_initHookRuns = 0;
         g_cleanupHookRuns = 0;

@@ -13,6 +13,7 @@
 #include "app/run_mode.h"
 #include "app/startup.h"
 #include "app/tolvar_bind.h"
+#include "engine/platform_mask.h"
 #include "tests/app/app_fixture.h"
 
 namespace {

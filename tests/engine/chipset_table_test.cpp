@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/chipset_table.h"
-#include "engine/ids.h"
+#include "os/kaeli.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/devenum.h"
-#include "engine/ids.h"
 #include "foundation/memutils.h"
+#include "os/kaeli.h"
 #include "tests/engine/engine_sim.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Engine tests on the simulated machine: the engine's run-wide state starts empty per test.
+// Engine tests on the simulated machine: each test starts from the process state of a fresh run.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,14 @@
 #include "engine/caps.h"
 #include "engine/hci.h"
 #include "engine/platform_mask.h"
+#include "engine/process_state.h"
 #include "engine/quorl.h"
 #include "engine/vestra.h"
 #include "engine/wlan.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "os/sim/mca_files.h"
+#include "tests/support/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -34,21 +36,16 @@ protected:
 
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        resetEngine();
+        freshProcess();
     }
     void TearDown() override {
-        resetEngine();
+        freshProcess();
         kaeltest::SimTest::TearDown();
     }
-    static void resetEngine() {
-        quorl_resetState();
-        hci_resetState();
-        caps_resetState();
-        platform_resetAttributes();
-        bristel_resetState();
-        vestra_resetState();
-        wlan_resetState();
-    }
+    // The process state as at start, from this binary's library down.
+    virtual void freshProcess() { kaeltest::resetUpToEngine(); }
+    // The engine's run caches emptied, as at the start of another run.
+    static void resetEngine() { engine_resetState(); }
 
     // Requests written to a client row, and those with one HCI key (group | command << 8).
     static uint64_t messages(int row) { return kaeltest::counters().messagesPerRow[row]; }
@@ -90,11 +87,6 @@ protected:
         display_init(nullptr, "", 0, 0);
         messaging_configureType(nullptr, MSG_VERBOSE, 1);
         os::sim::clearConsoleOutput();
-    }
-    void TearDown() override {
-        display_reset();
-        messaging_deinit();
-        EngineSimTest::TearDown();
     }
 };
 

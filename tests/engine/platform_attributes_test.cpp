@@ -103,15 +103,6 @@ std::ostream& operator<<(std::ostream& os, const Platform& p) { return os << p.n
 
 class PlatformAttributesTest : public enginetest::EngineSimTest {
 protected:
-    void SetUp() override {
-        EngineSimTest::SetUp();
-        chipset_resetCache();
-    }
-    void TearDown() override {
-        chipset_resetCache();
-        EngineSimTest::TearDown();
-    }
-
     // As the engine preparation runs it: the rules loaded, then the mask.
     void computeWithRules() {
         ASSERT_EQ(caps_loadRules(), 0u);

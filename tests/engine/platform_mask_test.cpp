@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform_mask.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -8,8 +9,8 @@ using PA = PlatformAttribute;
 
 class PlatformMaskTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform_resetAttributes(); }
-    void TearDown() override { platform_resetAttributes(); }
+    void SetUp() override { kaeltest::resetUpToEngine(); }
+    void TearDown() override { kaeltest::resetUpToEngine(); }
 
     static int applies(const PlatformAttributeMask& required, const PlatformAttributeMask& excluded) {
         AttributeMatch match = {{7, 7}};

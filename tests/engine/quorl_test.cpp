@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ids.h"
 #include "engine/quorl.h"
 #include "foundation/memutils.h"
+#include "os/kaeli.h"
 #include "tests/engine/engine_sim.h"
 
 namespace {

@@ -65,11 +65,6 @@ protected:
         platform_setAttribute(PlatformAttribute::BRISTEL);
         platform_setAttribute(PlatformAttribute::DEV_7AXX_TOLVAR_DEP);
     }
-    void TearDown() override {
-        display_reset();
-        messaging_deinit();
-        enginetest::EngineSimTest::TearDown();
-    }
 
     // Changes the machine; fault scripts, counters, the request log and the console restart.
     void use(const Json& patch) {

@@ -267,11 +267,6 @@ protected:
         display_init(nullptr, "", 0, 0);
         os::sim::clearConsoleOutput();
     }
-    void TearDown() override {
-        display_reset();
-        messaging_deinit();
-        PlatformGettersTest::TearDown();
-    }
 };
 
 TEST_F(WirelessHardwareLine, NonZumiAdapterLeavesAnEmptyLine) {

@@ -1,4 +1,4 @@
-// Getter tests on the simulated machine: the engine's run-wide state starts empty per test,
+// Getter tests on the simulated machine: each test starts from the process state of a fresh run,
 // and a getter's value and status are read back through one 4096-byte value buffer.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "engine/chipset_id.h"
 #include "features/getters.h"
 #include "features/getters_extra.h"
+#include "features/process_state.h"
 #include "tests/engine/engine_sim.h"
 
 namespace getterstest {
@@ -31,16 +32,7 @@ inline GetterResult run(FeatureGetter getter) {
 
 class GetterSimTest : public enginetest::EngineSimTest {
 protected:
-    void SetUp() override {
-        enginetest::EngineSimTest::SetUp();
-        chipset_resetCache();
-        ResetVestraDebugPolicy();
-    }
-    void TearDown() override {
-        chipset_resetCache();
-        ResetVestraDebugPolicy();
-        enginetest::EngineSimTest::TearDown();
-    }
+    void freshProcess() override { kaeltest::resetUpToFeatures(); }
 
     void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
 
@@ -50,11 +42,10 @@ protected:
               rest + "}]}}");
     }
 
-    // The run's caches emptied, as at the start of another run.
+    // The run's caches emptied, as at the start of another run; the message path stays.
     static void newRun() {
-        resetEngine();
-        chipset_resetCache();
-        ResetVestraDebugPolicy();
+        features_resetState();
+        engine_resetState();
     }
 };
 

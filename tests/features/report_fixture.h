@@ -1,5 +1,5 @@
-// A fresh process state for the report tests: the default simulated machine with its console
-// captured, messaging and display as at start, an empty platform mask and no report options.
+// The report tests: the default simulated machine with its console captured, the process state
+// as at start, then messaging and display set up.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
+#include "tests/support/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace reporttest {
@@ -21,23 +22,13 @@ class ReportTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        messaging_deinit();
-        display_reset();
-        caps_resetState();
-        hci_resetState();
-        quorl_resetState();
-        platform_resetAttributes();
-        feature_setReportOptions(0, 0);
-        feature_clearValue();
+        kaeltest::resetUpToFeatures();
         ErrorRecord record{};
         messaging_init(&record);
         display_init(&record, "", 0, 0);
     }
     void TearDown() override {
-        feature_setReportOptions(0, 0);
-        platform_resetAttributes();
-        messaging_deinit();
-        display_reset();
+        kaeltest::resetUpToFeatures();
         kaeltest::SimTest::TearDown();
     }
 
@@ -57,19 +48,9 @@ private:
     uint32_t timer_ = 0;
 };
 
-// Report tests that reach the lists: the Bristel record and the event time mode start fresh too.
+// Report tests that reach the lists.
 class ListsTest : public ReportTest {
 protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        bristel_resetState();
-        reportlists_resetState();
-    }
-    void TearDown() override {
-        bristel_resetState();
-        reportlists_resetState();
-        ReportTest::TearDown();
-    }
     static void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
     // What was printed since the last call.
     static std::string output() {

@@ -24,7 +24,7 @@ std::string child(const std::string& name, const std::string& value) {
 class ReportLists : public reporttest::ListsTest {
 protected:
     static std::string list(FeatureGetter getter, StatusCode expected = 0) {
-        EXPECT_EQ(getter(g_featureValue, FEATURE_VALUE_SIZE), expected);
+        EXPECT_EQ(getter(feature_value(), FEATURE_VALUE_SIZE), expected);
         return output();
     }
     // Bristel events {type, seconds}, the record's log start and the announced count.
@@ -75,7 +75,7 @@ TEST_F(ReportLists, UnknownTagsAndTheEndRowPrintNothing) {
 TEST_F(ReportLists, FailedPartitionQueryEndsTheList) {
     patch(R"({"driver": {"messageFaults": [{"row": 5, "key": )" + std::to_string(kPartitionsKey) +
           R"(, "kind": "result", "result": 129}]}})");
-    const StatusCode failed = ListIupVersions(g_featureValue, FEATURE_VALUE_SIZE);
+    const StatusCode failed = ListIupVersions(feature_value(), FEATURE_VALUE_SIZE);
     EXPECT_NE(failed, 0u);
     EXPECT_EQ(output(), "");
     EXPECT_EQ(FindIupVersion("PMC FW Version", SHOW_NAME_VALUE), failed);
@@ -89,11 +89,11 @@ TEST_F(ReportLists, FindIupVersionByLabelIgnoringCase) {
     EXPECT_EQ(output(), child("PMC FW Version", "160.1.0.1034"));
     EXPECT_EQ(FindIupVersion("Oem Fw Version", SHOW_VALUE_ONLY), 0u);
     EXPECT_EQ(output(), "");
-    EXPECT_STREQ(g_featureValue, "1.0.0.0007");
+    EXPECT_STREQ(feature_value(), "1.0.0.0007");
     // An IUP that the engine does not report: nothing written, nothing printed.
     EXPECT_EQ(FindIupVersion("ADSP FW Version", SHOW_NAME_VALUE), 0u);
     EXPECT_EQ(output(), "");
-    EXPECT_STREQ(g_featureValue, "1.0.0.0007");
+    EXPECT_STREQ(feature_value(), "1.0.0.0007");
     EXPECT_EQ(FindIupVersion("PMC", SHOW_NAME_VALUE), STATUS_FEATURE_NOT_FOUND);
     EXPECT_EQ(FindIupVersion(nullptr, SHOW_NAME_VALUE), 3u);
 }
@@ -142,7 +142,7 @@ TEST_F(ReportLists, ArbSvnEntriesPastTheEleventhAreIgnored) {
 
 TEST_F(ReportLists, FailedArbSvnQueryEndsTheList) {
     patch(R"({"mca": {"arbSvn": []}})");
-    EXPECT_NE(ListArbSvnEntries(g_featureValue, FEATURE_VALUE_SIZE), 0u);
+    EXPECT_NE(ListArbSvnEntries(feature_value(), FEATURE_VALUE_SIZE), 0u);
     EXPECT_EQ(output(), "");
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReportLists, FindArbUsageAndShowItsEntry) {
     EXPECT_EQ(output(), "    ROT KM: 1   [minimum allowed: 1]\n");
     EXPECT_EQ(ShowArbSvnEntry(&row, entries, count, SHOW_VALUE_ONLY), 0u);
     EXPECT_EQ(output(), "");
-    EXPECT_STREQ(g_featureValue, "1   [minimum allowed: 1]");
+    EXPECT_STREQ(feature_value(), "1   [minimum allowed: 1]");
 
     // A usage without an entry, or no entries: nothing shown.
     ASSERT_EQ(FindArbUsage("GSC FW", &row), 0u);
@@ -257,7 +257,7 @@ TEST_F(ReportLists, FindBristelEventAndTheModeThatStays) {
 
 TEST_F(ReportLists, FailedRecordEndsTheList) {
     patch(R"({"driver": {"messageFaults": [{"row": 20, "key": 10, "kind": "result", "result": 1}]}})");
-    const StatusCode failed = ListBristelEvents(g_featureValue, FEATURE_VALUE_SIZE);
+    const StatusCode failed = ListBristelEvents(feature_value(), FEATURE_VALUE_SIZE);
     EXPECT_NE(failed, 0u);
     EXPECT_EQ(FindBristelEvent("Bristel Event [0]"), failed);
     EXPECT_EQ(output(), "");

@@ -84,9 +84,9 @@ TEST_F(ReportRow, GetterOutcomes) {
 }
 
 TEST_F(ReportRow, ValueBufferClearedBeforeEachRow) {
-    std::strcpy(g_featureValue, "stale");
+    std::strcpy(feature_value(), "stale");
     EXPECT_EQ(run(record(2, 0, 1, emptyGetter)), kChild + "\n");
-    std::strcpy(g_featureValue, "stale");
+    std::strcpy(feature_value(), "stale");
     EXPECT_EQ(run(record(2, 0, 1, okGetter)), kChild + "Value\n");
 }
 

@@ -136,9 +136,9 @@ TEST_P(NvarText, ShowsTheValueAsThePartSays) {
     SettingDefinition def = nvar(c.name);
     if (c.kind >= 0) def.kind = static_cast<uint32_t>(c.kind);
     if (c.sharedValue) def.enumValues[1] = def.enumValues[0];
-    std::memset(g_featureValue, 'x', FEATURE_VALUE_SIZE);
+    std::memset(feature_value(), 'x', FEATURE_VALUE_SIZE);
     EXPECT_EQ(ShowNvarValue(&def, SHOW_VALUE_ONLY), 0u);
-    EXPECT_STREQ(g_featureValue, c.expected);
+    EXPECT_STREQ(feature_value(), c.expected);
     EXPECT_EQ(output(), "");
     EXPECT_EQ(messaging_getFirstError(), 0u);
 }
@@ -184,7 +184,7 @@ TEST_F(SettingsDisplay, RawDumpIsPrintedByTheReaderAndItsFailureFails) {
     const std::string dump = output();
     EXPECT_EQ(dump.substr(0, 20), "SPHY Configuration\n\n");
     EXPECT_GT(dump.size(), 20u);
-    EXPECT_STREQ(g_featureValue, "");
+    EXPECT_STREQ(feature_value(), "");
 
     file(kSphyConfig, R"({"data": "01 02 03 04", "readResult": 3})");
     const StatusCode s = ShowNvarValue(&def, SHOW_REPORT_LINE);
@@ -284,7 +284,7 @@ TEST_F(FpfTable, OnlyTheFuseCellHasATimerLine) {
 TEST_F(FpfTable, FpfValueOperation) {
     const uint32_t dnx = fpfIndex("DNX SVN");
     EXPECT_EQ(ShowFpfValue(dnx, SETTING_SOURCE_UEP, 0, 0), 0u);
-    EXPECT_STREQ(g_featureValue, "0x04");
+    EXPECT_STREQ(feature_value(), "0x04");
     EXPECT_EQ(output(), "");
     EXPECT_EQ(ShowFpfValue(FpfDefinitionCount, SETTING_SOURCE_FUSE, 1, 0), 3u);
     EXPECT_EQ(ShowFpfValue(dnx, 3, 1, 0), 3u);

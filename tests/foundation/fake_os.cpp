@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/display.h"
-#include "foundation/messaging.h"
 #include "os/host.h"
 #include "os/sim/sim.h"
+#include "tests/support/process_state.h"
 
 
 namespace fake {
@@ -106,13 +105,11 @@ void install() {
         return 0;
     };
     os::setApi(t);
-    messaging_deinit();
-    display_reset();
+    kaeltest::resetUpToFoundation();
 }
 
 void uninstall() {
-    messaging_deinit();
-    display_reset();
+    kaeltest::resetUpToFoundation();
     if (g_installed) os::setApi(g_saved);
     g_installed = false;
     if (g_console.out) fclose(g_console.out);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "os/host.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ protected:
     void SetUp() override {
         saved_ = os::api();
         m = Machine{};
-        zorbit_resetState();
+        kaeltest::resetUpToPlatform();
         os::Api t = os::hostApi();
         install(&t);
         os::setApi(t);

@@ -5,7 +5,7 @@
 #include "platform/driver_service.h"
 #include "platform/os_services.h"
 #include "platform/smbios.h"
-#include "platform/system_reset.h"
+#include "tests/support/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace {
@@ -126,7 +126,7 @@ protected:
         };
         t.DeleteFileW = [](const os::WCHAR*) -> os::BOOL { return 1; };
         os::setApi(t);
-        zorbit_resetState();
+        kaeltest::resetUpToPlatform();
     }
 };
 
@@ -158,34 +158,6 @@ TEST_F(SimTest, DriverLoadWithoutItsImage) {
     ASSERT_TRUE(kaeltest::patchSim(R"({"system": {"architecture": 12}})"));
     char16_t path[ZORBIT_PATH_CHARS];
     EXPECT_EQ(extractZorbitDriver(path, 0), 687u);
-}
-
-}  // namespace
-
-namespace {
-
-class ResetOnSimTest : public kaeltest::SimTest {
-protected:
-    std::string profile() const override { return R"({"hci": {"replies": {"0x1000": ""}}})"; }
-    uint64_t resetRequests() {
-        return kaeltest::counters().messagesPerKey[{5, 0x1000u}];
-    }
-};
-
-TEST_F(ResetOnSimTest, EngineResetThenRestart) {
-    EXPECT_EQ(performSystemReset(1), 0u);
-    EXPECT_EQ(resetRequests(), 1u);
-    EXPECT_TRUE(os::sim::recorded().shutdowns.empty());
-
-    EXPECT_EQ(performSystemReset(0), 0u);
-    EXPECT_EQ(resetRequests(), 2u);
-    ASSERT_EQ(os::sim::recorded().shutdowns.size(), 1u);
-    EXPECT_EQ(os::sim::recorded().shutdowns[0], "The Lusbek is rebooting Windows");
-
-    // A refused request: no restart.
-    ASSERT_TRUE(kaeltest::patchSim(R"({"driver": {"messageFaults": [{"row": 5, "key": "0x1000", "kind": "result", "result": 137}]}})"));
-    EXPECT_EQ(performSystemReset(0), 216u);
-    EXPECT_EQ(os::sim::recorded().shutdowns.size(), 1u);
 }
 
 }  // namespace

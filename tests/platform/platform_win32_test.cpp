@@ -11,6 +11,7 @@
 #include "platform/driver_service.h"
 #include "platform/os_services.h"
 #include "platform/smbios.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -19,8 +20,12 @@ protected:
     void SetUp() override {
         saved_ = os::api();
         os::setApi(os::hostApi());
+        kaeltest::resetUpToPlatform();
     }
-    void TearDown() override { os::setApi(saved_); }
+    void TearDown() override {
+        kaeltest::resetUpToPlatform();
+        os::setApi(saved_);
+    }
     os::Api saved_{};
 };
 
@@ -74,7 +79,6 @@ TEST_F(RealWindowsTest, ServiceVersionFromItsQuotedPath) {
 
 TEST_F(RealWindowsTest, DriverServiceCreatedQueriedAndRemoved) {
     os::Api& api = os::api();
-    zorbit_resetState();
     // Without the driver image, loading leaves nothing behind.
     os::HANDLE device = nullptr;
     EXPECT_EQ(loadZorbitDriver(&device), 687u);

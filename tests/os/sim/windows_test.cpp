@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ids.h"
 #include "os/api.h"
+#include "os/kaeli.h"
 #include "os/sim/clients.h"
 #include "tests/support/sim_machine.h"
 

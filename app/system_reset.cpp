@@ -1,4 +1,4 @@
-#include "platform/system_reset.h"
+#include "app/system_reset.h"
 
 #include "engine/engine_state.h"
 #include "engine/quorl.h"

@@ -1,5 +1,6 @@
-// Identifiers of the Kaeli driver and the Kael engine, shared by the tool and the
-// simulated machine. These are this project's own values, defined here once.
+// The Kaeli driver's interface as the tool and the simulated machine both use it: the device
+// interface class, the engine message clients' GUIDs, the I/O controls, and the PCI vendor id
+// of the platform maker's devices. These are this project's own values, defined here once.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,12 @@ inline constexpr os::GUID ClientGuidTable[kClientGuidRows] = {
     {0x3c1d9a40, 0x71e2, 0x4b09, {0x8a, 0x13, 0x5f, 0x60, 0x2c, 0x91, 0xd0, 0x14}},  // 19 Yarvel
     {0x3c1d9a40, 0x71e2, 0x4b09, {0x8a, 0x13, 0x5f, 0x60, 0x2c, 0x91, 0xd0, 0x15}},  // 20 Bristel
 };
+
+// Rows of the clients whose numbers lie beyond the table.
+inline constexpr int kClientRowFwUpdate = 1;
+inline constexpr int kClientRowHci = 5;  // also MCA when it reports protocol version 1
+inline constexpr int kClientRowMca = 6;
+inline constexpr int kClientRowVestra = 10;
 
 // I/O controls of the Kaeli driver.
 inline constexpr os::DWORD IOCTL_KAELI_DRIVER_VERSION = 0x8000E000u;

@@ -1,0 +1,5 @@
+#include "platform/process_state.h"
+
+#include "platform/driver_service.h"
+
+void platform_resetState() { zorbit_resetState(); }

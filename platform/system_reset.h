@@ -1,7 +1,0 @@
-// The engine reset followed by a Windows restart. Reached by no run mode.
-#pragma once
-
-#include "foundation/types.h"
-
-// With bypass set the restart is left to the user; the reset request's status is returned.
-StatusCode performSystemReset(int bypass);

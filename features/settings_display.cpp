@@ -8,6 +8,7 @@
 #include "engine/setting_read.h"
 #include "features/report.h"
 #include "features/value_text.h"
+#include "foundation/bytes.h"
 #include "foundation/catalogue.h"
 #include "foundation/messaging.h"
 #include "foundation/strutils.h"
@@ -46,9 +47,7 @@ bool inGroup(const SettingDefinition* def, const char* groupName) {
 
 // The value's first four bytes as one number.
 uint32_t numberOf(const SettingValue& value) {
-    return static_cast<uint32_t>(value.value[0]) | static_cast<uint32_t>(value.value[1]) << 8 |
-           static_cast<uint32_t>(value.value[2]) << 16 |
-           static_cast<uint32_t>(value.value[3]) << 24;
+    return bytes_u32(value.value, sizeof value.value, 0);
 }
 
 // The formatted text, read no further than its field (raw bytes need not end in it).

@@ -8,7 +8,7 @@
 #include "engine/chipset_table.h"
 #include "engine/hci.h"
 #include "tests/engine/fwsts_sim_profile.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 using namespace fwststest;
@@ -47,10 +47,10 @@ class ChipsetId : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        kaeltest::resetUpToEngine();
+        app_resetProcessState();
     }
     void TearDown() override {
-        kaeltest::resetUpToEngine();
+        app_resetProcessState();
         kaeltest::SimTest::TearDown();
     }
     // A new machine state: fault scripts and counters start afresh.

@@ -16,7 +16,7 @@
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "os/sim/mca_files.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -43,7 +43,7 @@ protected:
         kaeltest::SimTest::TearDown();
     }
     // The process state as at start, from this binary's library down.
-    virtual void freshProcess() { kaeltest::resetUpToEngine(); }
+    virtual void freshProcess() { app_resetProcessState(); }
     // The engine's run caches emptied, as at the start of another run.
     static void resetEngine() { engine_resetState(); }
 

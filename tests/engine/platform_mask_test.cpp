@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform_mask.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 
 namespace {
 
@@ -9,8 +9,8 @@ using PA = PlatformAttribute;
 
 class PlatformMaskTest : public ::testing::Test {
 protected:
-    void SetUp() override { kaeltest::resetUpToEngine(); }
-    void TearDown() override { kaeltest::resetUpToEngine(); }
+    void SetUp() override { app_resetProcessState(); }
+    void TearDown() override { app_resetProcessState(); }
 
     static int applies(const PlatformAttributeMask& required, const PlatformAttributeMask& excluded) {
         AttributeMatch match = {{7, 7}};

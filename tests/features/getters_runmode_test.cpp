@@ -8,7 +8,7 @@
 #include "engine/hci.h"
 #include "engine/quorl.h"
 #include "features/getters_runmode.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace {
@@ -22,7 +22,7 @@ class RunModeValues : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        kaeltest::resetUpToFeatures();
+        app_resetProcessState();
     }
     void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
     // One message fault for every request with the key.

@@ -32,7 +32,7 @@ inline GetterResult run(FeatureGetter getter) {
 
 class GetterSimTest : public enginetest::EngineSimTest {
 protected:
-    void freshProcess() override { kaeltest::resetUpToFeatures(); }
+    void freshProcess() override { app_resetProcessState(); }
 
     void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
 

@@ -13,7 +13,7 @@
 #include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace reporttest {
@@ -22,13 +22,13 @@ class ReportTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        kaeltest::resetUpToFeatures();
+        app_resetProcessState();
         ErrorRecord record{};
         messaging_init(&record);
         display_init(&record, "", 0, 0);
     }
     void TearDown() override {
-        kaeltest::resetUpToFeatures();
+        app_resetProcessState();
         kaeltest::SimTest::TearDown();
     }
 

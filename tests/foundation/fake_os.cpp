@@ -5,7 +5,7 @@
 
 #include "os/host.h"
 #include "os/sim/sim.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 
 
 namespace fake {
@@ -105,11 +105,11 @@ void install() {
         return 0;
     };
     os::setApi(t);
-    kaeltest::resetUpToFoundation();
+    app_resetProcessState();
 }
 
 void uninstall() {
-    kaeltest::resetUpToFoundation();
+    app_resetProcessState();
     if (g_installed) os::setApi(g_saved);
     g_installed = false;
     if (g_console.out) fclose(g_console.out);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "os/host.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ protected:
     void SetUp() override {
         saved_ = os::api();
         m = Machine{};
-        kaeltest::resetUpToPlatform();
+        app_resetProcessState();
         os::Api t = os::hostApi();
         install(&t);
         os::setApi(t);

@@ -4,7 +4,7 @@
 
 #include "foundation/display.h"
 #include "os/sim/sim.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 
 namespace plat {
 
@@ -55,14 +55,14 @@ void CapturedTest::SetUp() {
     os::Api t = os::hostApi();
     t.StdStream = [](int which) -> FILE* { return which == 0 ? stdin : g_capture; };
     os::setApi(t);
-    kaeltest::resetUpToPlatform();
+    app_resetProcessState();
     messaging_init(nullptr);
     display_init(nullptr, "", 0, 0);
     messaging_configureType(nullptr, MSG_VERBOSE, 1);
 }
 
 void CapturedTest::TearDown() {
-    kaeltest::resetUpToPlatform();
+    app_resetProcessState();
     os::setApi(saved_);
     if (g_capture != nullptr) fclose(g_capture);
     g_capture = nullptr;

@@ -5,7 +5,7 @@
 #include "platform/driver_service.h"
 #include "platform/os_services.h"
 #include "platform/smbios.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace {
@@ -126,7 +126,7 @@ protected:
         };
         t.DeleteFileW = [](const os::WCHAR*) -> os::BOOL { return 1; };
         os::setApi(t);
-        kaeltest::resetUpToPlatform();
+        app_resetProcessState();
     }
 };
 

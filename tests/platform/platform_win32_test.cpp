@@ -11,7 +11,7 @@
 #include "platform/driver_service.h"
 #include "platform/os_services.h"
 #include "platform/smbios.h"
-#include "tests/support/process_state.h"
+#include "app/process_state.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ protected:
     void SetUp() override {
         saved_ = os::api();
         os::setApi(os::hostApi());
-        kaeltest::resetUpToPlatform();
+        app_resetProcessState();
     }
     void TearDown() override {
-        kaeltest::resetUpToPlatform();
+        app_resetProcessState();
         os::setApi(saved_);
     }
     os::Api saved_{};

@@ -44,7 +44,7 @@ StatusCode yarvel_isPlatIdAvailable(uint32_t* out) {
     StatusCode s = yarvel_query(YARVEL_CMD_STATE, &reply, &received);
     if (s != STATUS_SUCCESS) return s;
     uint8_t state = 0;
-    if (!bytes_readU8(&reply, received, YARVEL_STATE_OFFSET, &state)) return STATUS_SHORT_REPLY;
+    const bool stateReceived = bytes_readU8(&reply, received, YARVEL_STATE_OFFSET, &state);
 
     SettingValue configState = {};
     s = nvar_readValueByKey(kConfigStateFile, SETTING_SUB_ID_FILE_VALUE, &configState,
@@ -56,8 +56,13 @@ StatusCode yarvel_isPlatIdAvailable(uint32_t* out) {
     s = hci_getBiosBootState(0, &postBoot);
     if (s != STATUS_SUCCESS) return s;
 
-    const bool unavailable = configState.value[0] == 1 && postBoot == 1 && state == 0;
-    *out = unavailable ? 0 : 1;
+    // The state byte decides only when the other two facts point to unavailable.
+    if (configState.value[0] != 1 || postBoot != 1) {
+        *out = 1;
+        return STATUS_SUCCESS;
+    }
+    if (!stateReceived) return STATUS_SHORT_REPLY;
+    *out = state == 0 ? 0 : 1;
     return STATUS_SUCCESS;
 }
 

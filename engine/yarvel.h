@@ -38,7 +38,7 @@ static_assert(sizeof(YarvelReply) == YARVEL_REPLY_SIZE);
 StatusCode yarvel_query(uint8_t command, YarvelReply* reply, uint64_t* received);
 // out 0 when the configuration state file value is 1, the BIOS is past end of POST and the
 // Yarvel state is 0; otherwise 1. 3 when out is missing or the rules are not loaded; 240 when
-// the state reply stops before the state byte.
+// the state reply stops before the state byte and the other two facts leave it deciding.
 StatusCode yarvel_isPlatIdAvailable(uint32_t* out);
 
 // Reached by no run mode.

@@ -213,16 +213,46 @@ TEST(CutRepliesE2e, License) {
 
 // A state that did not come counts as a failed query in the platform attribute mask as well:
 // the rows that need it are left out.
-TEST(CutRepliesE2e, StateRepliesWithoutTheirFieldFailInTheMaskToo) {
+TEST(CutRepliesE2e, BristelStateWithoutItsFlagsFailsInTheMaskToo) {
     // Bristel state without its flags: the record rows need the Bristel feature available.
     expectGroup(cutProfile(20, 0x0B, 16, 12), "Bristel",
                 child("Bristel Supported", "Yes") + child("Bristel State", "Unknown"),
                 "Bristel state");
-    // Yarvel state without its state byte: the platform id rows need the id available.
-    expectGroup(cutProfile(19, 1, 12, 8), "Norvik(R) Yarvel",
-                child("Yarvel supported", "Enabled") + child("Yarvel State", "Unknown") +
-                    child("OS control state", "Enabled"),
-                "Yarvel state");
+}
+
+// The platform id rows need the id available: unavailable only when the configuration state
+// file reads 1, boot state bit 0 is clear and the Yarvel state is 0, so a state reply without
+// its byte hides them only where that byte would decide.
+TEST(CutRepliesE2e, YarvelStateDecidesThePlatformIdOnlyWhereItCounts) {
+    struct Case {
+        const char* configState;  // file 127
+        int bootState;
+        int yarvelState;
+        bool stateCut;  // the state reply stops before its byte
+        bool shown;     // the platform id rows
+    } cases[] = {
+        {"01", 0, 0, false, false}, {"01", 0, 1, false, true},  {"01", 0, 0, true, false},
+        {"01", 0, 1, true, false},  {"00", 0, 0, false, true},  {"00", 0, 0, true, true},
+        {"01", 1, 0, false, true},  {"01", 1, 0, true, true},   {"00", 1, 1, false, true},
+        {"00", 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string("file ") + c.configState + ", boot state " +
+                                  std::to_string(c.bootState) + ", Yarvel state " +
+                                  std::to_string(c.yarvelState) + (c.stateCut ? ", cut" : "");
+        const std::string profile =
+            R"({"base": "default", "hci": {"bootState": )" + std::to_string(c.bootState) +
+            R"(}, "yarvel": {"state": )" + std::to_string(c.yarvelState) +
+            R"(}, "mca": {"fileService": {"files": {"0x10020100": {"data": ")" + c.configState +
+            R"("}}}}, "driver": {"messageFaults": [)" +
+            (c.stateCut ? R"({"row": 19, "key": 1, "kind": "short", "bytes": 4})" : "") + "]}}";
+        const char* state = c.stateCut ? "Unknown" : c.yarvelState != 0 ? "Enabled" : "Disabled";
+        std::string lines = child("Yarvel supported", "Enabled") + child("Yarvel State", state) +
+                            child("OS control state", "Enabled");
+        if (c.shown)
+            lines += child("") + child("Yarvel Platform ID:") + rows(kPlatformIdRows, "vvvvv");
+        expectGroup(profile, "Norvik(R) Yarvel", lines, where);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/caps.h"
 #include "engine/chipset_init.h"
+#include "engine/platform_attributes.h"
 #include "engine/platform_mask.h"
 #include "engine/wlan.h"
 #include "engine/yarvel.h"
@@ -124,22 +125,43 @@ struct PlatIdCase {
     const char* configState;  // file 127
     uint32_t bootState;       // bit 0 set: before end of POST
     uint32_t yarvelState;
-    uint32_t available;
+    bool stateCut;            // the state reply stops before its state byte
+    StatusCode status;
+    uint32_t available;       // out, and the platform id bit of the mask
 };
 
+// The state byte decides only when the file value is 1 and boot state bit 0 is clear; only
+// then does a state reply without it fail.
 TEST_F(EngineFiles, PlatformIdAvailability) {
-    ASSERT_EQ(caps_loadRules(), 0u);
-    const PlatIdCase cases[] = {{"01", 0, 0, 0}, {"00", 0, 0, 1}, {"01", 1, 0, 1},
-                                {"01", 0, 1, 1}, {"01", 2, 0, 0}};
+    const PlatIdCase cases[] = {
+        {"01", 0, 0, false, 0, 0},   {"01", 0, 1, false, 0, 1},   {"01", 0, 0, true, 240, 0},
+        {"01", 0, 1, true, 240, 0},  {"01", 2, 0, false, 0, 0},   {"01", 2, 0, true, 240, 0},
+        {"00", 0, 0, false, 0, 1},   {"00", 0, 1, false, 0, 1},   {"00", 0, 0, true, 0, 1},
+        {"00", 0, 1, true, 0, 1},    {"01", 1, 0, false, 0, 1},   {"01", 1, 1, false, 0, 1},
+        {"01", 1, 0, true, 0, 1},    {"01", 1, 1, true, 0, 1},    {"00", 1, 0, false, 0, 1},
+        {"00", 1, 0, true, 0, 1},
+    };
     for (const PlatIdCase& c : cases) {
+        SCOPED_TRACE(std::string("file ") + c.configState + ", boot state " +
+                     std::to_string(c.bootState) + ", Yarvel state " +
+                     std::to_string(c.yarvelState) + (c.stateCut ? ", cut" : ""));
         file(kConfigStateFile, std::string(R"({"data": ")") + c.configState + "\"}");
         ASSERT_TRUE(kaeltest::patchSim(R"({"hci": {"bootState": )" + std::to_string(c.bootState) +
                                        R"(}, "yarvel": {"state": )" +
                                        std::to_string(c.yarvelState) + "}}"));
+        if (c.stateCut)
+            fault(19, YARVEL_CMD_STATE, R"("kind": "short", "bytes": 4)");
+        else
+            noFaults();
+        resetEngine();
+        ASSERT_EQ(caps_loadRules(), 0u);
         uint32_t out = 9;
-        ASSERT_EQ(yarvel_isPlatIdAvailable(&out), 0u) << c.configState << c.bootState;
-        EXPECT_EQ(out, c.available) << c.configState << " " << c.bootState << " " << c.yarvelState;
+        EXPECT_EQ(yarvel_isPlatIdAvailable(&out), c.status);
+        EXPECT_EQ(out, c.status == 0 ? c.available : 9u);
+        ASSERT_EQ(platform_computeAttributes(), 0u);
+        EXPECT_EQ(platform_testAttribute(PlatformAttribute::YARVEL_PLAT_ID) != 0, c.available != 0);
     }
+    noFaults();
     // A failed file read or boot state read is returned.
     file(kConfigStateFile, R"({"data": "01", "sizeResult": 3})");
     uint32_t out = 9;

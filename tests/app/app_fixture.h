@@ -7,7 +7,6 @@
 
 #include "app/cmdline_parser.h"
 #include "app/cmdline_tables.h"
-#include "app/process_state.h"
 #include "app/tool_info.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
@@ -35,15 +34,10 @@ class AppTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        app_resetProcessState();
         ErrorRecord record{};
         messaging_init(&record);
         // Messages reach the captured console; no copy file, no paging.
         display_init(&record, "", 0, 0);
-    }
-    void TearDown() override {
-        app_resetProcessState();
-        kaeltest::SimTest::TearDown();
     }
 
     // Registers the tool's tables and parses the words.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "app/run_mode.h"
 #include "app/startup.h"
 #include "tests/app/app_fixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "app/startup.h"
 #include "os/sim/sim.h"
 #include "tests/app/app_fixture.h"

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "app/startup.h"
 #include "foundation/catalogue.h"
 #include "tests/app/app_fixture.h"

@@ -8,7 +8,6 @@
 #include "engine/chipset_table.h"
 #include "engine/hci.h"
 #include "tests/engine/fwsts_sim_profile.h"
-#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 using namespace fwststest;
@@ -45,14 +44,6 @@ Json hciRefusesChipsetInfo(uint32_t count = 0) {
 
 class ChipsetId : public kaeltest::SimTest {
 protected:
-    void SetUp() override {
-        kaeltest::SimTest::SetUp();
-        app_resetProcessState();
-    }
-    void TearDown() override {
-        app_resetProcessState();
-        kaeltest::SimTest::TearDown();
-    }
     // A new machine state: fault scripts and counters start afresh.
     void use(const Json& patch) {
         ASSERT_TRUE(kaeltest::patchSim(patch.dump()));

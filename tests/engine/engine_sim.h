@@ -16,7 +16,6 @@
 #include "foundation/display.h"
 #include "foundation/messaging.h"
 #include "os/sim/mca_files.h"
-#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace enginetest {
@@ -34,16 +33,6 @@ class EngineSimTest : public kaeltest::SimTest {
 protected:
     std::string profile() const override { return std::string("{") + kDriverRows + "}"; }
 
-    void SetUp() override {
-        kaeltest::SimTest::SetUp();
-        freshProcess();
-    }
-    void TearDown() override {
-        freshProcess();
-        kaeltest::SimTest::TearDown();
-    }
-    // The process state as at start, from this binary's library down.
-    virtual void freshProcess() { app_resetProcessState(); }
     // The engine's run caches emptied, as at the start of another run.
     static void resetEngine() { engine_resetState(); }
 

@@ -8,7 +8,6 @@
 #include "engine/hci.h"
 #include "engine/quorl.h"
 #include "features/getters_runmode.h"
-#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace {
@@ -20,10 +19,6 @@ constexpr int kMcaRow = 6;
 
 class RunModeValues : public kaeltest::SimTest {
 protected:
-    void SetUp() override {
-        kaeltest::SimTest::SetUp();
-        app_resetProcessState();
-    }
     void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
     // One message fault for every request with the key.
     void fault(uint32_t key, const std::string& rest) {

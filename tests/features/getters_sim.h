@@ -32,8 +32,6 @@ inline GetterResult run(FeatureGetter getter) {
 
 class GetterSimTest : public enginetest::EngineSimTest {
 protected:
-    void freshProcess() override { app_resetProcessState(); }
-
     void patch(const std::string& json) { ASSERT_TRUE(kaeltest::patchSim(json)); }
 
     // A message fault on the HCI and MCA row (5, protocol version 1) for one request key.

@@ -13,7 +13,6 @@
 #include "features/report_lists.h"
 #include "foundation/display.h"
 #include "foundation/messaging.h"
-#include "app/process_state.h"
 #include "tests/support/sim_machine.h"
 
 namespace reporttest {
@@ -22,14 +21,9 @@ class ReportTest : public kaeltest::SimTest {
 protected:
     void SetUp() override {
         kaeltest::SimTest::SetUp();
-        app_resetProcessState();
         ErrorRecord record{};
         messaging_init(&record);
         display_init(&record, "", 0, 0);
-    }
-    void TearDown() override {
-        app_resetProcessState();
-        kaeltest::SimTest::TearDown();
     }
 
     // -VERBOSE as start-up sets it: the report option and the verbose message type.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/process_state.h"
 #include "os/host.h"
 #include "os/utf.h"
 
@@ -82,9 +83,11 @@ SimMachine::~SimMachine() {
 void SimTest::SetUp() {
     saved_ = os::api();
     installSim(profile());
+    app_resetProcessState();
 }
 
 void SimTest::TearDown() {
+    app_resetProcessState();
     os::sim::unload();
     os::setApi(saved_);
 }

@@ -39,7 +39,8 @@ private:
 };
 
 // A fixture: each test starts on the default machine (plus profile() of the subclass) with a
-// fresh clock, counters and console capture, and the table is restored afterwards.
+// fresh clock, counters and console capture, and from the process state of a fresh run; the
+// process state is reset again and the table restored afterwards.
 class SimTest : public ::testing::Test {
 protected:
     virtual std::string profile() const { return "{}"; }

@@ -23,9 +23,16 @@ WORD g_attribute = 0x07;
 std::vector<PHANDLER_ROUTINE> g_handlers;
 
 // Descriptors that a colour sequence went to (bit 1 << fd). The terminal's own colours are put
-// back on them when the process ends: at exit, or by a SIGINT that ends it (so SIGINT is caught
-// from the first colour on, also with no handler registered).
+// back on them when the process ends: at exit, or by a SIGINT, SIGTERM, SIGHUP or SIGQUIT that
+// ends it (so these are caught from the first colour on, also with no handler registered).
 volatile sig_atomic_t g_colouredFds = 0;
+
+// The line mode that a raw key read replaced, while it is replaced: a signal that ends the
+// process meanwhile puts it back.
+termios g_lineMode{};
+volatile sig_atomic_t g_rawKeyRead = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 void restoreColours() {   // async-signal-safe
     static const char kReset[] = "\x1b[0m";
@@ -35,6 +42,19 @@ void restoreColours() {   // async-signal-safe
             (void)n;
         }
     g_colouredFds = 0;
+}
+
+// Before a signal ends the process.
+void restoreTerminal() {   // async-signal-safe
+    if (g_rawKeyRead) tcsetattr(0, TCSANOW, &g_lineMode);
+    restoreColours();
+}
+
+// Ends the process by the signal, as its default disposition does.
+void endBySignal(int sig) {
+    restoreTerminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
 }
 
 void restoreColoursAtExit() {
@@ -58,6 +78,14 @@ void noteColoured(int fd) {
         struct sigaction current{};
         if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             catchSigint();
+        // Ignored signals stay ignored.
+        for (int sig : kEndingSignals)
+            if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+                struct sigaction sa{};
+                sa.sa_handler = endBySignal;
+                sigemptyset(&sa.sa_mask);
+                sigaction(sig, &sa, nullptr);
+            }
     }
     g_colouredFds = g_colouredFds | (1 << fd);
 }
@@ -128,10 +156,13 @@ int getKeyNoEcho() {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_lineMode = old;
+    g_rawKeyRead = 1;
     tcsetattr(0, TCSANOW, &raw);
     unsigned char c = 0;
     ssize_t n = read(0, &c, 1);
     tcsetattr(0, TCSANOW, &old);
+    g_rawKeyRead = 0;
     if (n != 1) return -1;
     return c;   // ISIG off: Ctrl+C reads as 3
 }
@@ -140,9 +171,7 @@ void onSigint(int) {
     for (size_t i = g_handlers.size(); i-- > 0;)
         if (g_handlers[i] && g_handlers[i](CTRL_C_EVENT)) return;
     // No handler took it: end as the default disposition does.
-    restoreColours();
-    std::signal(SIGINT, SIG_DFL);
-    std::raise(SIGINT);
+    endBySignal(SIGINT);
 }
 
 BOOL setConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {

@@ -10,6 +10,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,13 +24,14 @@ using kaeltest::TempFile;
 const char kReset[] = "\x1b[0m";
 
 struct TerminalRun {
-    std::string out;   // everything the terminal received
-    int status = -1;   // as waitpid gives it
+    std::string out;    // everything the terminal received
+    int status = -1;    // as waitpid gives it
+    termios mode{};     // the terminal's mode once the run has ended
 };
 
 // A step of the user at the terminal: sees the output so far and may type on the terminal's
-// master side; returns true once it has acted.
-using UserStep = std::function<bool(const std::string& out, int master)>;
+// master side or signal the tool; returns true once it has acted.
+using UserStep = std::function<bool(const std::string& out, int master, pid_t tool)>;
 
 // Runs the tool with its standard streams on a new 80 x 24 pseudo-terminal, on the machine of
 // profileJson (empty: the embedded default). A run that has not ended after 30 s is killed.
@@ -48,6 +50,8 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args, const std::strin
     std::fflush(nullptr);
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
+        const rlimit noCore{0, 0};   // SIGQUIT leaves no core file behind
+        setrlimit(RLIMIT_CORE, &noCore);
         if (profile) setenv("KAELINFO_SIM_PROFILE", profile->path().c_str(), 1);
         else unsetenv("KAELINFO_SIM_PROFILE");
         execv(KAEL_TOOL_PATH, argv.data());
@@ -60,7 +64,7 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args, const std::strin
     bool acted = !step;
     bool closed = false;
     for (int waited = 0; !closed && waited < 30000;) {
-        if (!acted) acted = step(run.out, master);
+        if (!acted) acted = step(run.out, master, pid);
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 20) == 0) {
             waited += 20;
@@ -76,6 +80,7 @@ TerminalRun runOnTerminal(const std::vector<std::string>& args, const std::strin
         kill(pid, SIGKILL);
     }
     waitpid(pid, &run.status, 0);
+    tcgetattr(master, &run.mode);
     close(master);
     return run;
 }
@@ -112,15 +117,17 @@ TEST(TerminalE2e, ColoursRestoredWhenTheRunEnds) {
     }
 }
 
+// True once the paging prompt is shown and its key is read raw (no SIGINT from Ctrl+C).
+bool atThePagingPrompt(const std::string& out, int master) {
+    termios mode{};
+    return out.find(getString(STR_PAGE_PROMPT)) != std::string::npos &&
+           tcgetattr(master, &mode) == 0 && !(mode.c_lflag & ISIG);
+}
+
 TEST(TerminalE2e, CtrlCAtThePagingPromptRestoresColours) {
     const std::string prompt = getString(STR_PAGE_PROMPT);
-    // Ctrl+C is typed once the prompt is shown and the key is read raw (no SIGINT from it).
-    const TerminalRun run = runOnTerminal({"-PAGE"}, "", [&](const std::string& out, int master) {
-        termios mode{};
-        if (out.find(prompt) == std::string::npos || tcgetattr(master, &mode) != 0 ||
-            (mode.c_lflag & ISIG))
-            return false;
-        return write(master, "\x03", 1) == 1;
+    const TerminalRun run = runOnTerminal({"-PAGE"}, "", [](const std::string& out, int master, pid_t) {
+        return atThePagingPrompt(out, master) && write(master, "\x03", 1) == 1;
     });
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -128,11 +135,27 @@ TEST(TerminalE2e, CtrlCAtThePagingPromptRestoresColours) {
     EXPECT_EQ(run.out.find(prompt), run.out.rfind(prompt)) << "went on past the first prompt";
 }
 
+// What kill, timeout or a closed terminal send: the tool still ends by the signal, with the
+// terminal's colours and line mode back.
+TEST(TerminalE2e, EndingSignalsAtThePagingPromptRestoreTheTerminal) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const TerminalRun run =
+            runOnTerminal({"-PAGE"}, "", [sig](const std::string& out, int master, pid_t tool) {
+                return atThePagingPrompt(out, master) && kill(tool, sig) == 0;
+            });
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+        EXPECT_EQ(WTERMSIG(run.status), sig);
+        expectColoursRestored(run);
+        EXPECT_EQ(run.mode.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+    }
+}
+
 TEST(TerminalE2e, SigintDuringARunRestoresColours) {
     // Real time and an HCI reply that never comes: the run waits after the banner until Ctrl+C.
     const char* const waiting = R"({"base": "default", "clock": {"virtual": false},
         "driver": {"messageFaults": [{"kind": "readTimeout"}]}})";
-    const TerminalRun run = runOnTerminal({}, waiting, [](const std::string& out, int master) {
+    const TerminalRun run = runOnTerminal({}, waiting, [](const std::string& out, int master, pid_t) {
         return out.find('\x1b') != std::string::npos && write(master, "\x03", 1) == 1;
     });
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;

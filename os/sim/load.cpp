@@ -2,8 +2,10 @@
 // and the switch to the new machine only when all of it is valid.
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "os/kaeli.h"
 #include "os/sim/state.h"
@@ -25,13 +27,29 @@ bool g_loaded = false;
 
 using Str = std::string;
 
-bool readFile(const Str& path, Str* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return false;
-    *text = s.str();
+// A problem with the path itself rather than with what the file holds.
+bool pathFail(ProfileError* error, const Str& problem) {
+    if (error) {
+        error->field.clear();
+        error->problem = problem;
+    }
+    return false;
+}
+
+bool readFile(const Str& path, Str* text, ProfileError* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return pathFail(error, "is a folder");
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return pathFail(error, Str("cannot be read: ") + std::strerror(errno));
+    Str data;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+    const int failed = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (failed != 0) return pathFail(error, Str("cannot be read: ") + std::strerror(failed));
+    *text = std::move(data);
     return true;
 }
 
@@ -797,7 +815,7 @@ bool loadProfileText(const Str& text, const Str& source, ProfileError* error) {
 
 bool loadProfileFile(const Str& path, ProfileError* error) {
     Str text;
-    if (!readFile(path, &text)) return profile_fail(error, "/", "cannot be read");
+    if (!readFile(path, &text, error)) return false;
     Json p;
     if (!parseText(text, &p, error)) return false;
     return loadProfileJsonIn(p, path, dirOf(path), error);
@@ -843,6 +861,7 @@ bool injectFailure(const Str& entry, uint64_t skip, uint64_t count, DWORD error)
 }
 
 Str describeError(const Str& source, const ProfileError& error) {
+    if (error.field.empty() && !error.problem.empty()) return source + ", " + error.problem;
     return source + ": " + (error.field.empty() ? Str("/") : error.field) + ": " + error.problem;
 }
 

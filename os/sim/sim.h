@@ -48,7 +48,8 @@ bool injectFailure(const std::string& entry, uint64_t skip = 0, uint64_t count =
 const Json& loadedProfile();
 bool isLoaded();
 
-// "<source>: <field>: <problem>".
+// "<source>: <field>: <problem>"; "<source>, <problem>" when the path is a folder or cannot be
+// read.
 std::string describeError(const std::string& source, const ProfileError& error);
 
 // The host table with the simulated entries put in: every Windows-only facility, and the

@@ -1,6 +1,10 @@
 // Loading profiles: errors name the file and the field; a rejected profile changes nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "os/sim/sim.h"
 #include "tests/support/sim_machine.h"
 
@@ -77,11 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "unsigned integer"},
         BadProfile{R"({"base": "other"})", "/base", "\"default\""}));
 
-TEST(ProfileLoad, UnreadableFileIsNamed) {
+TEST(ProfileLoad, APathThatIsNoReadableFileIsNamed) {
     ProfileError error;
     ASSERT_FALSE(os::sim::loadProfileFile("/nonexistent/dir/profile.json", &error));
     EXPECT_EQ(os::sim::describeError("/nonexistent/dir/profile.json", error),
-              "/nonexistent/dir/profile.json: /: cannot be read");
+              "/nonexistent/dir/profile.json, cannot be read: " + std::string(std::strerror(ENOENT)));
+    kaeltest::TempDir folder;
+    ASSERT_FALSE(os::sim::loadProfileFile(folder.path(), &error));
+    EXPECT_EQ(os::sim::describeError(folder.path(), error), folder.path() + ", is a folder");
+    // An empty file is read, and is not JSON.
+    kaeltest::TempFile empty("");
+    ASSERT_FALSE(os::sim::loadProfileFile(empty.path(), &error));
+    EXPECT_EQ(error.field, "/");
 }
 
 TEST(ProfileLoad, RejectedProfileKeepsTheMachineLoadedBefore) {
